@@ -1,0 +1,4 @@
+// The single instance of the application state; static storage makes it start zero-filled.
+#include "app_state.h"
+
+AppState appState;

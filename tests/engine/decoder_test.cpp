@@ -1,0 +1,81 @@
+// The decoding state machine shared by the password field and the body.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code_table.h"
+#include "decoder.h"
+
+namespace {
+
+std::string CodeOf(unsigned char member) {
+    const Code code = EncodeChar(CodeVariant::Content, member);
+    return std::string(code.text, code.length);
+}
+
+std::string OneCharCodeCharacter() {
+    for (const CodeEntry& entry : CODE_TABLE) {
+        if (entry.code[1] == '\0') return entry.code;
+    }
+    return {};
+}
+
+// A lead with a second byte that completes no code.
+std::string DeadPair() {
+    for (char second = 'a'; second <= 'z'; ++second) {
+        if (DecodePair(CodeVariant::Content, '0', static_cast<unsigned char>(second)) == NO_CODE) {
+            return std::string("0") + second;
+        }
+    }
+    return {};
+}
+
+std::string TwoLeadsThatAreNoCode() {
+    for (char lead = '0'; lead <= '9'; ++lead) {
+        for (char second = '0'; second <= '9'; ++second) {
+            if (DecodePair(CodeVariant::Content, static_cast<unsigned char>(lead), static_cast<unsigned char>(second)) ==
+                NO_CODE) {
+                return std::string{lead, second};
+            }
+        }
+    }
+    return {};
+}
+
+std::string DecodeAll(const std::string& bytes) {
+    Decoder decoder{CodeVariant::Content, DecodeState::Ready, 0};
+    std::string out;
+    for (char c : bytes) {
+        const int decoded = DecodeByte(decoder, static_cast<unsigned char>(c));
+        if (decoded != NO_OUTPUT) out.push_back(static_cast<char>(decoded));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Decoder, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
+    const std::string a = CodeOf('A'), b = CodeOf('b');
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"codes and a plain byte", a + "\t" + b, "A\tb"},
+        {"a pair that is no code", a + DeadPair() + b, "Ab"},
+        {"a lead followed by a lead that completes no code", a + TwoLeadsThatAreNoCode() + b, "Ab"},
+        {"a lead followed by a one-character code", "0" + OneCharCodeCharacter() + b, "b"},
+        {"a lead as the last byte", a + "7", "A"},
+        {"'&' after a lead is its second character", "3&" + a, "A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.input), c.expected) << c.what;
+}
+
+TEST(Decoder, SecondByteIsNeverTakenAsANewToken) {
+    Decoder decoder{CodeVariant::Password, DecodeState::Ready, 0};
+    EXPECT_EQ(DecodeByte(decoder, '5'), NO_OUTPUT);
+    EXPECT_EQ(decoder.state, DecodeState::AfterLead);
+    EXPECT_EQ(DecodeByte(decoder, '5'), DecodePair(CodeVariant::Password, '5', '5'));
+    EXPECT_EQ(decoder.state, DecodeState::Ready);
+    EXPECT_EQ(DecodeByte(decoder, 0xFF), 0xFF);
+}

@@ -1,0 +1,117 @@
+// Helpers for the engine's tests.
+#include "engine_test_support.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+static RecordedProgress recorded;
+
+static void RecordBarPosition(int32_t position) { recorded.positions.push_back(position); }
+static void RecordPercentText(const char* text) { recorded.texts.emplace_back(text); }
+
+static const ProgressDisplay recordingDisplay = {RecordBarPosition, RecordPercentText};
+
+RecordedProgress& Recorded() { return recorded; }
+
+void ResetEngine() {
+    appState = AppState{};
+    appState.progressDisplay = &recordingDisplay;
+    recorded = RecordedProgress{};
+}
+
+std::string TempPath(const std::string& stem) {
+    static int counter = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test != nullptr ? std::string(test->test_suite_name()) + "-" + test->name() : "test";
+    for (char& c : name) {
+        if (c == '/') c = '-';
+    }
+    return "tmp-" + name + "-" + std::to_string(++counter) + "-" + stem;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void OpenJobStreams(const std::string& inputPath, const std::string& outputPath) {
+    appState.inputStream = std::fopen(inputPath.c_str(), "rb");
+    appState.outputStream = std::fopen(outputPath.c_str(), "wb");
+    ASSERT_NE(appState.inputStream, nullptr) << inputPath;
+    ASSERT_NE(appState.outputStream, nullptr) << outputPath;
+}
+
+static void FillPassword(const std::string& password, unsigned char end) {
+    std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
+    const std::size_t length = std::min(password.size(), sizeof appState.enteredPassword - 1);
+    std::memcpy(appState.enteredPassword, password.data(), length);
+    appState.enteredPassword[length] = static_cast<char>(end);
+}
+
+void EnterNewPassword(const std::string& password) { FillPassword(password, PASSWORD_END_MARK); }
+void EnterPassword(const std::string& password) { FillPassword(password, '\0'); }
+
+std::string Encrypt(const std::string& text, const std::string* password) {
+    const std::string textPath = TempPath("text.txt");
+    const std::string containerPath = TempPath("container.qL2");
+    WriteFileBytes(textPath, text);
+    OpenJobStreams(textPath, containerPath);
+    appState.passwordMode = password != nullptr ? 1 : 0;
+    if (password != nullptr) EnterNewPassword(*password);
+    RunEncryption();
+    EXPECT_EQ(appState.inputStream, nullptr);
+    EXPECT_EQ(appState.outputStream, nullptr);
+    EXPECT_EQ(appState.readFailed, 0);
+    EXPECT_EQ(appState.writeFailed, 0);
+    std::string container = ReadFileBytes(containerPath);
+    std::remove(textPath.c_str());
+    std::remove(containerPath.c_str());
+    return container;
+}
+
+Decryption Decrypt(const std::string& container, const std::string* entry) {
+    const std::string containerPath = TempPath("container.qL2");
+    const std::string textPath = TempPath("text.txt");
+    WriteFileBytes(containerPath, container);
+    OpenJobStreams(containerPath, textPath);
+    Decryption result{false, {}};
+    PrepareDecryption();
+    bool go = appState.containerInvalid == 0 && appState.readFailed == 0;
+    if (go && appState.passwordMode == 1) {
+        if (entry == nullptr) {
+            appState.verifyResult = 3;
+        } else {
+            EnterPassword(*entry);
+            CheckPassword();
+        }
+        go = appState.verifyResult == 0;
+    }
+    if (go) {
+        RunDecryption();
+        result.ran = true;
+    } else {
+        CloseStreams();
+    }
+    EXPECT_EQ(appState.inputStream, nullptr);
+    EXPECT_EQ(appState.outputStream, nullptr);
+    result.text = ReadFileBytes(textPath);
+    std::remove(containerPath.c_str());
+    std::remove(textPath.c_str());
+    return result;
+}
+
+std::string AllByteValues() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    return bytes;
+}

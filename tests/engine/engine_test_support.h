@@ -1,0 +1,53 @@
+// Helpers for the engine's tests: a progress display that records every
+// call, files in the test's working folder, and whole jobs run on them the
+// way a front end runs them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code_table.h"
+#include "quillon_engine.h"
+
+struct RecordedProgress {
+    std::vector<int32_t> positions;  // every SetBarPosition, in order
+    std::vector<std::string> texts;  // every SetPercentText, in order
+};
+
+// The recording of the display installed by ResetEngine.
+RecordedProgress& Recorded();
+
+// Zero-fills appState (as at start-up), installs the recording display and
+// clears its recording.
+void ResetEngine();
+
+// A path in the working folder, unique within the run.
+std::string TempPath(const std::string& stem);
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+
+// Opens appState's streams on the two files, as the front ends do.
+void OpenJobStreams(const std::string& inputPath, const std::string& outputPath);
+
+// The password as the new-password dialog leaves it: spaces, the characters, the end mark.
+void EnterNewPassword(const std::string& password);
+// The password as the password dialog leaves it: spaces, the characters, a NUL.
+void EnterPassword(const std::string& password);
+
+// Encrypts `text` (passwordMode 1 when `password` is given) and returns the container.
+std::string Encrypt(const std::string& text, const std::string* password = nullptr);
+
+struct Decryption {
+    bool ran;               // RunDecryption was called
+    std::string text;       // the output file afterwards
+};
+
+// Runs a decryption of `container` as a front end does: PrepareDecryption; a
+// check with `entry` when passwordMode is 1 (no entry counts as a cancelled
+// dialog); RunDecryption when the header is sound and the entry accepted.
+Decryption Decrypt(const std::string& container, const std::string* entry = nullptr);
+
+// Bytes 0x00 to 0xFF, each once.
+std::string AllByteValues();

@@ -1,0 +1,92 @@
+// Progress: the exact positions and texts the passes send to the display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+
+using Positions = std::vector<int32_t>;
+
+namespace {
+
+// The positions an encryption of `n` characters sends, after checking the
+// pass ends with "100%" then 100.
+Positions EncryptionPositions(std::size_t n) {
+    ResetEngine();
+    Encrypt(std::string(n, 'a'));
+    Positions positions = Recorded().positions;
+    EXPECT_EQ(Recorded().texts, std::vector<std::string>{"100%"});
+    EXPECT_GE(positions.size(), 1u);
+    if (positions.empty()) return positions;
+    EXPECT_EQ(positions.back(), 100) << "FinishProgress ends at 100";
+    positions.pop_back();
+    EXPECT_EQ(positions.size(), n + 1) << "one advance per read, the one that meets the end included";
+    return positions;
+}
+
+}  // namespace
+
+TEST(Progress, ShortTextsSendTruncatedTotals) {
+    EXPECT_EQ(EncryptionPositions(4), (Positions{25, 50, 75, 100, 125}));
+    EXPECT_FLOAT_EQ(appState.progressStep, 25.0f);
+    EXPECT_EQ(EncryptionPositions(3), (Positions{33, 66, 100, 133}));
+    EXPECT_EQ(appState.progressStep, 33.333332f);
+    EXPECT_EQ(appState.charCount, 3);
+}
+
+TEST(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
+    const Positions two = EncryptionPositions(200);
+    ASSERT_EQ(two.size(), 201u);
+    EXPECT_EQ(two[0], 0);
+    EXPECT_EQ(two[1], 1);
+    EXPECT_EQ(Positions(two.end() - 3, two.end()), (Positions{99, 100, 100}));
+
+    const Positions thousand = EncryptionPositions(1000);
+    ASSERT_EQ(thousand.size(), 1001u);
+    EXPECT_EQ(thousand[8], 0);  // 0.9 after nine characters
+    EXPECT_EQ(thousand[10], 1);
+    for (std::size_t i = 1; i < thousand.size(); ++i) EXPECT_LE(thousand[i] - thousand[i - 1], 1) << i;
+}
+
+// 32-bit reals drift over a million additions: the last advance sends 99.
+TEST(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
+    const Positions million = EncryptionPositions(1000000);
+    ASSERT_EQ(million.size(), 1000001u);
+    EXPECT_EQ(appState.progressStep, 0.0001f);
+    EXPECT_EQ(million.back(), 99);
+    EXPECT_NEAR(appState.progressTotal, 99.33f, 0.01f);
+}
+
+// Decryption advances once per token: here 4 one-byte tokens and the end.
+TEST(Progress, DecryptionAdvancesPerToken) {
+    ResetEngine();
+    const Decryption result = Decrypt("[QLN20]0\t\t\t\t");
+    EXPECT_EQ(result.text, "\t\t\t\t");
+    EXPECT_EQ(appState.charCount, 12);
+    EXPECT_EQ(Recorded().positions, (Positions{8, 16, 25, 33, 41, 100}));
+    EXPECT_EQ(Recorded().texts, std::vector<std::string>{"100%"});
+
+    // Two-character codes: the second byte of a pair has no advance.
+    ResetEngine();
+    const std::string container = Encrypt(std::string(4, 'z'));
+    ResetEngine();
+    Decrypt(container);
+    ASSERT_EQ(container.size(), 16u);
+    EXPECT_EQ(Recorded().positions, (Positions{6, 12, 18, 25, 31, 100}));
+}
+
+// An empty input has one advance, which shows a full bar; nothing divides by zero.
+TEST(Progress, EmptyInputShowsAFullBar) {
+    ResetEngine();
+    EXPECT_EQ(Encrypt(""), "[QLN20]0");
+    EXPECT_EQ(appState.charCount, 0);
+    EXPECT_EQ(Recorded().positions, (Positions{100, 100}));
+}
+
+TEST(Progress, EveryByteValueIsCounted) {
+    ResetEngine();
+    const std::string text = "\xFF" "ab\x1A" "c\xFF";
+    Encrypt(text);
+    EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
+}

@@ -1,0 +1,76 @@
+// Round trips: every byte value, with and without passwords, and the same
+// input read in every small block size.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "engine_test_support.h"
+#include "stream_buffers.h"
+
+namespace {
+
+std::string RandomText(std::mt19937& random, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(random() % 256));
+    return text;
+}
+
+// What a text comes back as: where CR LF is the platform's line end, a CR LF
+// read is one newline and a newline written is CR LF again, so it is exact.
+// Lone CRs and LFs come back as text mode writes them.
+std::string AsWrittenBack(const std::string& text) {
+    if (!TEXT_LINE_ENDS_ARE_CRLF) return text;
+    std::string read, back;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        read.push_back(text[i]);
+    }
+    for (char c : read) {
+        if (c == '\n') back.push_back('\r');
+        back.push_back(c);
+    }
+    return back;
+}
+
+}  // namespace
+
+TEST(RoundTrip, EveryByteValueComesBack) {
+    std::mt19937 random(20);
+    const std::string tricky = std::string("\r\n\n\r\x1A\xA3\xFF") + AllByteValues() + "\r\n\x1A";
+    const std::string texts[] = {"", tricky, RandomText(random, 10000) + "\x1A", "\x1A"};
+    const std::string passwords[] = {"", "x", std::string(29, 'P'), "\x01\x7F\xFF\t`", "ab\xA3" "cd",
+                                     "Caf\xE9 cr\xE8me 0123456789&[]"};
+    for (const std::string& text : texts) {
+        ResetEngine();
+        const Decryption plain = Decrypt(Encrypt(text));
+        EXPECT_TRUE(plain.ran);
+        EXPECT_EQ(plain.text, AsWrittenBack(text));
+        for (const std::string& password : passwords) {
+            const Decryption guarded = Decrypt(Encrypt(text, &password), &password);
+            EXPECT_TRUE(guarded.ran) << password;
+            EXPECT_EQ(guarded.text, AsWrittenBack(text)) << password;
+        }
+    }
+}
+
+// Text read in blocks of 1 to 9 bytes (a CR at a block's end included) gives
+// the same container and the same text back as one large block.
+TEST(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
+    std::mt19937 random(3);
+    std::string text = RandomText(random, 300) + "\r\n\r\r\n\n\r";
+    for (int i = 0; i < 40; ++i) text += i % 3 ? "\r\n" : "a\r";
+    const std::string password = "bloc";
+    ResetEngine();
+    const std::string expected = Encrypt(text, &password);
+    const Decryption expectedBack = Decrypt(expected, &password);
+    for (std::size_t size = 1; size <= 9; ++size) {
+        SetInputBlockSize(size);
+        ResetEngine();
+        EXPECT_EQ(Encrypt(text, &password), expected) << "block size " << size;
+        const Decryption back = Decrypt(expected, &password);
+        EXPECT_EQ(back.text, expectedBack.text) << "block size " << size;
+        EXPECT_EQ(appState.charCount, static_cast<int64_t>(expected.size()));
+    }
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
+}
