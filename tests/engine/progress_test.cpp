@@ -90,3 +90,15 @@ TEST(Progress, EveryByteValueIsCounted) {
     Encrypt(text);
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
 }
+
+// Counts beyond 32 bits: the step stays a small positive real and the bar sane.
+TEST(Progress, HugeCountsKeepTheBarSane) {
+    ResetEngine();
+    appState.charCount = 5'000'000'000LL;
+    StartProgress();
+    EXPECT_GT(appState.progressStep, 0.0f);
+    EXPECT_LT(appState.progressStep, 1e-7f);
+    for (int i = 0; i < 100000; ++i) AdvanceProgress();
+    EXPECT_EQ(Recorded().positions.size(), 100000u);
+    EXPECT_EQ(Recorded().positions.back(), 0);
+}
