@@ -41,26 +41,49 @@ void PrepareDecryption() {
 
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
-static void DecodeBlock(Decoder& decoder, const unsigned char* body, const unsigned char* end) {
-    for (; body < end; ++body) {
-        if (decoder.state == DecodeState::Ready) AdvanceProgress();
-        const int decoded = DecodeByte(decoder, *body);
-        if (decoded != NO_OUTPUT) WriteTextByte(static_cast<unsigned char>(decoded));
+// A pair cut by the block's end leaves the decoder in AfterLead.
+static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const unsigned char* body,
+                        const unsigned char* end) {
+    // Every byte read puts out at most one byte of text, two with a CR LF.
+    unsigned char* out = ReserveOutput(2 * static_cast<std::size_t>(end - body) + 2);
+    if (decoder.state == DecodeState::AfterLead && body < end) {
+        const int decoded = DecodeByte(decoder, *body++);
+        if (decoded != NO_OUTPUT) out = PutTextByte(out, static_cast<unsigned char>(decoded));
     }
+    while (body < end) {
+        AdvanceProgressRun(progress);
+        const unsigned char first = *body++;
+        const ClassifiedByte classified = ClassifyByte(CodeVariant::Content, first);
+        if (classified.kind == ByteClass::Lead) {
+            if (body == end) {
+                decoder.state = DecodeState::AfterLead;
+                decoder.lead = first;
+                break;
+            }
+            const int decoded = DecodePair(CodeVariant::Content, first, *body++);
+            if (decoded != NO_CODE) out = PutTextByte(out, static_cast<unsigned char>(decoded));
+        } else {
+            out = PutTextByte(out, classified.kind == ByteClass::OneCharCode ? classified.member : first);
+        }
+    }
+    outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
+    return progress;
 }
 
 void RunDecryption() {
     RewindOutput();
     Decoder decoder{CodeVariant::Content, DecodeState::Ready, 0};
+    ProgressRun progress = BeginProgressRun();
     // The body starts in the block the header was read from.
     do {
-        DecodeBlock(decoder, inputReader.next, inputReader.end);
+        progress = DecodeBlock(progress, decoder, inputReader.next, inputReader.end);
         inputReader.next = inputReader.end;
     } while (RefillInput());
     // The read that met the end. After a lone lead character at the very end,
     // that read of its second character had no advance; the next read, at the
     // end again, has this one.
-    AdvanceProgress();
+    AdvanceProgressRun(progress);
+    EndProgressRun(progress);
     appState.currentChar = static_cast<signed char>(EOF);
 
     FinishProgress();

@@ -8,23 +8,53 @@
 #include "progress.h"
 #include "stream_buffers.h"
 
+namespace {
+
+// What one text byte becomes in the body: its code, or the byte itself for a
+// plain byte. Both bytes are always stored and `length` says how many count,
+// so the body loop has no branch on the kind of byte.
+struct BodyBytes {
+    unsigned char bytes[2];
+    uint8_t length;
+};
+
+struct BodyTable {
+    BodyBytes of[256];
+};
+
+constexpr BodyTable BuildBodyTable() {
+    BodyTable table{};
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        const Code code = EncodeChar(CodeVariant::Content, byte);
+        if (code.length == 0) {
+            table.of[b] = {{byte, 0}, 1};
+        } else {
+            table.of[b] = {{static_cast<unsigned char>(code.text[0]), static_cast<unsigned char>(code.text[1])},
+                           code.length};
+        }
+    }
+    return table;
+}
+
+constexpr BodyTable BODY_TABLE = BuildBodyTable();
+
+}  // namespace
+
 // Encodes one block of text into the writer, with one progress advance per
 // character read. Codes and plain bytes are never a newline (the newline is a
 // member), so no line-end translation applies.
-static void EncodeBlock(const unsigned char* text, const unsigned char* end) {
+static ProgressRun EncodeBlock(ProgressRun progress, const unsigned char* text, const unsigned char* end) {
     unsigned char* out = ReserveOutput(2 * static_cast<std::size_t>(end - text));
     for (; text < end; ++text) {
-        AdvanceProgress();
-        const Code code = EncodeChar(CodeVariant::Content, *text);
-        if (code.length == 0) {
-            *out++ = *text;
-        } else {
-            out[0] = static_cast<unsigned char>(code.text[0]);
-            out[1] = static_cast<unsigned char>(code.text[1]);
-            out += code.length;
-        }
+        AdvanceProgressRun(progress);
+        const BodyBytes& body = BODY_TABLE.of[*text];
+        out[0] = body.bytes[0];
+        out[1] = body.bytes[1];
+        out += body.length;
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
+    return progress;
 }
 
 void RunEncryption() {
@@ -44,11 +74,13 @@ void RunEncryption() {
     }
 
     RewindInput();
+    ProgressRun progress = BeginProgressRun();
     while (RefillInput()) {
-        EncodeBlock(inputReader.next, inputReader.end);
+        progress = EncodeBlock(progress, inputReader.next, inputReader.end);
         inputReader.next = inputReader.end;
     }
-    AdvanceProgress();  // the read that met the end of the text
+    AdvanceProgressRun(progress);  // the read that met the end of the text
+    EndProgressRun(progress);
     appState.currentChar = static_cast<signed char>(EOF);
 
     FinishProgress();

@@ -1,6 +1,10 @@
 // Progress accounting: the count before a pass, the step, and the finish.
 #include "progress.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
 #include "app_state.h"
 #include "stream_buffers.h"
 
@@ -26,4 +30,69 @@ void StartProgress() {
 void FinishProgress() {
     appState.progressDisplay->SetPercentText("100%");
     appState.progressDisplay->SetBarPosition(100);
+}
+
+// Units of a binade are 2^-shift with the total below 2^24 units; totals
+// from 2^23 up are never reached by a pass and keep the plain add.
+static constexpr uint32_t BINADE_UNITS = 1u << 24;
+
+// Sets up the next stretch of exact steps from run.total, when there is one.
+// Subnormal totals have a coarser grid than their binade's and keep the plain add.
+static void StartStretch(ProgressRun& run) {
+    if (!(run.total >= FLT_MIN) || !(run.step > 0.0f) || !std::isfinite(run.total + run.step)) return;
+    int exponent;
+    std::frexp(run.total, &exponent);  // total = m * 2^exponent, m in [0.5, 1)
+    const int shift = 24 - exponent;   // the unit of the total's binade is 2^-shift
+    if (shift < 1) return;
+    const double unit = std::ldexp(1.0, -shift);
+    // Both are exact: a float scaled by a power of two, and a float that is a
+    // multiple of its binade's unit.
+    const double stepInUnits = static_cast<double>(run.step) / unit;
+    const double units = static_cast<double>(run.total) / unit;
+    if (stepInUnits >= BINADE_UNITS) return;
+    const double rounded = std::floor(stepInUnits + 0.5);
+    if (rounded - stepInUnits == 0.5) return;  // a tie: the rounding depends on the total
+    const auto first = static_cast<uint32_t>(units);
+    const auto perStep = static_cast<uint32_t>(rounded);
+    // Each add of the stretch must land below the binade's end, so that the
+    // exact sum is rounded to this binade's units.
+    const uint32_t room = BINADE_UNITS - 1 - first;
+    const uint32_t steps = perStep == 0 ? UINT32_MAX : room / perStep;
+    if (steps == 0) return;
+    run.units = first;
+    run.unitsPerStep = perStep;
+    run.shift = static_cast<uint32_t>(shift > 31 ? 31 : shift);
+    run.unitShift = shift;
+    run.stretchLeft = steps;
+    run.inStretch = true;
+}
+
+// The stretch's last total back in run.total, exact: fewer than 2^24 units.
+static void EndStretch(ProgressRun& run) {
+    if (!run.inStretch) return;
+    run.total = static_cast<float>(std::ldexp(static_cast<double>(run.units), -run.unitShift));
+    run.inStretch = false;
+    run.stretchLeft = 0;
+}
+
+ProgressRun BeginProgressRun() {
+    ProgressRun run{};
+    run.total = appState.progressTotal;
+    run.step = appState.progressStep;
+    run.setBarPosition = appState.progressDisplay->SetBarPosition;
+    StartStretch(run);
+    return run;
+}
+
+ProgressRun AdvancedPlainly(ProgressRun run) {
+    EndStretch(run);
+    run.total = run.total + run.step;
+    run.setBarPosition(static_cast<int32_t>(run.total));
+    StartStretch(run);
+    return run;
+}
+
+void EndProgressRun(ProgressRun run) {
+    EndStretch(run);
+    appState.progressTotal = run.total;
 }

@@ -36,5 +36,57 @@ inline void AdvanceProgress() {
     appState.progressDisplay->SetBarPosition(static_cast<int32_t>(appState.progressTotal));
 }
 
+// The same accounting for a pass's body loop, with the same calls and the
+// same totals, made cheap enough to run at every byte:
+//  - the total, the step and the display are kept in the run, not in
+//    appState, so the display's call (which may write any memory, for all
+//    the compiler knows) does not force them through memory at every byte;
+//  - the chain of 32-bit adds, one waiting for the other, is replaced where
+//    that is exact. While the total t stays within one binade [2^e, 2^(e+1)),
+//    t is a multiple of that binade's unit u = 2^(e-23), so t + step rounds to
+//    t + d, where d is the step rounded to a multiple of u. That d is the same
+//    at every add of the binade unless the step sits exactly halfway between
+//    two multiples (a tie, which rounds to even and so depends on t). Away
+//    from ties, the totals of a binade are t + k*d: an integer count of units
+//    that grows by d/u, truncated by a shift. Near a binade's end and at ties
+//    the run falls back to the plain add.
+// Between BeginProgressRun and EndProgressRun the pass advances only through
+// AdvanceProgressRun; EndProgressRun brings appState.progressTotal up to date
+// (no display reads it during a pass). The run is handed around by value and
+// its address is never taken, so that it can live in registers across the
+// display's calls.
+struct ProgressRun {
+    float total;  // the total, when no stretch of exact steps is under way
+    float step;
+    void (*setBarPosition)(int32_t position);
+    // The stretch under way: the total is units * 2^-shift, and each of the
+    // next stretchLeft advances adds unitsPerStep units.
+    uint32_t stretchLeft;
+    uint32_t units;
+    uint32_t unitsPerStep;
+    uint32_t shift;      // at most 31: totals below 2^-24 truncate to 0 all the same
+    int32_t unitShift;   // the unit of the stretch's binade is 2^-unitShift
+    bool inStretch;
+};
+
+ProgressRun BeginProgressRun();
+
+// The plain add, then the start of the next stretch when one is exact.
+ProgressRun AdvancedPlainly(ProgressRun run);
+
+// Exactly AdvanceProgress: the total grows by one 32-bit add of the step and
+// the display gets the total truncated toward zero.
+inline void AdvanceProgressRun(ProgressRun& run) {
+    if (run.stretchLeft != 0) {
+        --run.stretchLeft;
+        run.units += run.unitsPerStep;
+        run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
+    } else {
+        run = AdvancedPlainly(run);
+    }
+}
+
+void EndProgressRun(ProgressRun run);
+
 // SetPercentText("100%"), then SetBarPosition(100).
 void FinishProgress();

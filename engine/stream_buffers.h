@@ -66,13 +66,14 @@ inline void WriteOutputBytes(const char* bytes, std::size_t count) {
     outputWriter.used += count;
 }
 
-// Writes one byte of text: a newline takes the platform's line end.
-inline void WriteTextByte(unsigned char byte) {
-    unsigned char* out = ReserveOutput(2);
+// Puts one byte of text at `out`, in room already reserved, and returns the
+// next place: a newline takes the platform's line end.
+inline unsigned char* PutTextByte(unsigned char* out, unsigned char byte) {
     if (TEXT_LINE_ENDS_ARE_CRLF && byte == '\n') *out++ = '\r';
     *out = byte;
-    outputWriter.used = static_cast<std::size_t>(out + 1 - outputWriter.block);
+    return out + 1;
 }
+
 
 // For tests: the size of the reads made of inputStream (1 to STREAM_BLOCK_SIZE).
 void SetInputBlockSize(std::size_t size);

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine_test_support.h"
 #include "stream_buffers.h"
@@ -55,7 +56,8 @@ TEST(RoundTrip, EveryByteValueComesBack) {
 }
 
 // Text read in blocks of 1 to 9 bytes (a CR at a block's end included) gives
-// the same container and the same text back as one large block.
+// the same container, the same text back and the same progress calls as one
+// large block: a code pair cut by a block's end still has one advance.
 TEST(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
     std::mt19937 random(3);
     std::string text = RandomText(random, 300) + "\r\n\r\r\n\n\r";
@@ -63,13 +65,19 @@ TEST(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
     const std::string password = "bloc";
     ResetEngine();
     const std::string expected = Encrypt(text, &password);
+    const std::vector<int32_t> expectedEncryptionPositions = Recorded().positions;
+    Recorded() = RecordedProgress{};
     const Decryption expectedBack = Decrypt(expected, &password);
+    const std::vector<int32_t> expectedDecryptionPositions = Recorded().positions;
     for (std::size_t size = 1; size <= 9; ++size) {
         SetInputBlockSize(size);
         ResetEngine();
         EXPECT_EQ(Encrypt(text, &password), expected) << "block size " << size;
+        EXPECT_EQ(Recorded().positions, expectedEncryptionPositions) << "block size " << size;
+        Recorded() = RecordedProgress{};
         const Decryption back = Decrypt(expected, &password);
         EXPECT_EQ(back.text, expectedBack.text) << "block size " << size;
+        EXPECT_EQ(Recorded().positions, expectedDecryptionPositions) << "block size " << size;
         EXPECT_EQ(appState.charCount, static_cast<int64_t>(expected.size()));
     }
     SetInputBlockSize(STREAM_BLOCK_SIZE);

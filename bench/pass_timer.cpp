@@ -1,0 +1,51 @@
+// Times one engine pass on two files, with a display that only keeps the last
+// position, so the figure is the engine's alone (no front end, no start-up).
+//
+//   pass_timer encrypt SOURCE DESTINATION
+//   pass_timer decrypt SOURCE DESTINATION
+// Prints the seconds the pass took (the count included, the file opening not).
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "quillon_engine.h"
+
+static volatile int32_t lastPosition;
+
+static void KeepPosition(int32_t position) { lastPosition = position; }
+static void IgnoreText(const char*) {}
+
+static const ProgressDisplay keepLastPosition{KeepPosition, IgnoreText};
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[1], "encrypt") != 0 && std::strcmp(argv[1], "decrypt") != 0)) {
+        std::fprintf(stderr, "usage: pass_timer encrypt|decrypt SOURCE DESTINATION\n");
+        return 2;
+    }
+    const bool encrypting = std::strcmp(argv[1], "encrypt") == 0;
+    appState.progressDisplay = &keepLastPosition;
+    appState.inputStream = std::fopen(argv[2], "rb");
+    appState.outputStream = std::fopen(argv[3], "wb");
+    if (appState.inputStream == nullptr || appState.outputStream == nullptr) {
+        std::fprintf(stderr, "pass_timer: cannot open %s or %s\n", argv[2], argv[3]);
+        return 1;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    if (encrypting) {
+        RunEncryption();
+    } else {
+        PrepareDecryption();
+        // A container with a password is decrypted without a check: the
+        // check is not what is timed.
+        if (!appState.containerInvalid) RunDecryption();
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+    if (appState.readFailed || appState.writeFailed || appState.containerInvalid) {
+        std::fprintf(stderr, "pass_timer: the pass failed\n");
+        return 1;
+    }
+    std::printf("%.6f\n", seconds.count());
+    return 0;
+}

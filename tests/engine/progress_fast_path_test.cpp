@@ -1,0 +1,71 @@
+// Progress: the passes' fast accumulation gives, advance for advance, the
+// positions and the final total of the plain one-add-per-advance sequence.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine_test_support.h"
+
+namespace {
+
+int32_t lastPosition;
+int64_t positionCalls;
+
+void KeepPosition(int32_t position) {
+    lastPosition = position;
+    ++positionCalls;
+}
+void IgnoreText(const char*) {}
+
+const ProgressDisplay keepingDisplay{KeepPosition, IgnoreText};
+
+// Runs `advances` advances after StartProgress for a count of `count`, and
+// returns the number of the first advance whose position differs from the
+// plain sequence's (0 when none does); also compares the final totals bit
+// for bit.
+int64_t FirstDifference(int64_t count, int64_t advances) {
+    appState = AppState{};
+    appState.progressDisplay = &keepingDisplay;
+    appState.charCount = count;
+    StartProgress();
+    positionCalls = 0;
+
+    float plainTotal = appState.progressTotal;
+    const float step = appState.progressStep;
+    ProgressRun run = BeginProgressRun();
+    for (int64_t k = 1; k <= advances; ++k) {
+        plainTotal = plainTotal + step;
+        AdvanceProgressRun(run);
+        if (lastPosition != static_cast<int32_t>(plainTotal) || positionCalls != k) return k;
+    }
+    EndProgressRun(run);
+    EXPECT_EQ(appState.progressTotal, plainTotal) << "count " << count << ", " << advances << " advances";
+    return 0;
+}
+
+}  // namespace
+
+// A stretch boundary, a tie or a binade end handled wrongly shows as one
+// position off somewhere along the way.
+TEST(ProgressFastPath, MatchesThePlainSumsForEveryShortText) {
+    for (int64_t n = 0; n <= 5000; ++n) {
+        ASSERT_EQ(FirstDifference(n, n + 1), 0) << "text of " << n;  // encryption: n + 1 advances
+        ASSERT_EQ(FirstDifference(n, n / 2 + 1), 0) << "container of " << n;  // decryption: fewer tokens
+    }
+}
+
+TEST(ProgressFastPath, MatchesThePlainSumsForLongTexts) {
+    const std::vector<int64_t> counts = {
+        7919,     65521,     65537,    104729,   999983,  1000000,  1048576,
+        16777215, 16777216,  16777217, 16777259, 25000000, 33554467,
+    };
+    for (const int64_t n : counts) EXPECT_EQ(FirstDifference(n, n + 1), 0) << "text of " << n;
+}
+
+// Past 2^31 characters the step is so small that the total stops growing
+// once it reaches a binade whose unit is more than twice the step.
+TEST(ProgressFastPath, MatchesThePlainSumsWhenTheTotalStalls) {
+    EXPECT_EQ(FirstDifference(3000000000, 40000000), 0);
+    EXPECT_EQ(FirstDifference(INT64_C(1) << 40, 5000000), 0);
+}
