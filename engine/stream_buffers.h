@@ -20,7 +20,9 @@ struct StreamReader {
     unsigned char* end;
     bool carriageReturnHeld;  // a CR ended the last block; the next block decides
     bool atEnd;
-    unsigned char block[STREAM_BLOCK_SIZE + 1];
+    // Room for a held CR in front of a full read, and one spare byte behind
+    // the end that a decoder may read ahead without using it.
+    unsigned char block[STREAM_BLOCK_SIZE + 2];
 };
 
 // Writes appState.outputStream in blocks. A short write sets appState.writeFailed.
