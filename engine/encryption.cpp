@@ -41,17 +41,32 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 
 }  // namespace
 
+// Puts the body bytes of one text byte at `out`; returns the next place.
+static inline unsigned char* PutBodyBytes(unsigned char* out, unsigned char text) {
+    const BodyBytes& body = BODY_TABLE.of[text];
+    out[0] = body.bytes[0];
+    out[1] = body.bytes[1];
+    return out + body.length;
+}
+
 // Encodes one block of text into the writer, with one progress advance per
 // character read. Codes and plain bytes are never a newline (the newline is a
-// member), so no line-end translation applies.
+// member), so no line-end translation applies. Within a stretch of exact
+// progress steps the block's bytes count the advances: the inner loop keeps
+// no count of its own, which matters in the 32-bit build, short of registers.
 static ProgressRun EncodeBlock(ProgressRun progress, const unsigned char* text, const unsigned char* end) {
     unsigned char* out = ReserveOutput(2 * static_cast<std::size_t>(end - text));
-    for (; text < end; ++text) {
-        AdvanceProgressRun(progress);
-        const BodyBytes& body = BODY_TABLE.of[*text];
-        out[0] = body.bytes[0];
-        out[1] = body.bytes[1];
-        out += body.length;
+    while (text < end) {
+        const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(end - text));
+        if (exact == 0) {
+            AdvanceProgressRun(progress);
+            out = PutBodyBytes(out, *text++);
+            continue;
+        }
+        for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
+            AdvanceInStretch(progress);
+            out = PutBodyBytes(out, *text);
+        }
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
     return progress;

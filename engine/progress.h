@@ -4,6 +4,7 @@
 // ProgressDisplay (appState.progressDisplay) and the passes call it directly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app_state.h"
@@ -84,6 +85,22 @@ inline void AdvanceProgressRun(ProgressRun& run) {
     } else {
         run = AdvancedPlainly(run);
     }
+}
+
+// For a loop that knows how many advances it has ahead (one per byte of a
+// block): takes up to `wanted` of the stretch's advances, for AdvanceInStretch
+// to make without counting them one by one. 0 when the next advance must be
+// made by AdvanceProgressRun.
+inline std::size_t TakeStretchAdvances(ProgressRun& run, std::size_t wanted) {
+    const std::size_t taken = wanted < run.stretchLeft ? wanted : run.stretchLeft;
+    run.stretchLeft -= static_cast<uint32_t>(taken);
+    return taken;
+}
+
+// One advance taken by TakeStretchAdvances.
+inline void AdvanceInStretch(ProgressRun& run) {
+    run.units += run.unitsPerStep;
+    run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
 }
 
 void EndProgressRun(ProgressRun run);

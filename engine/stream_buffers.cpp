@@ -1,8 +1,6 @@
 // Block reading and writing of the job's streams, and the platform's line ends.
 #include "stream_buffers.h"
 
-#include <cstring>
-
 #include "app_state.h"
 
 StreamReader inputReader;
@@ -33,26 +31,22 @@ void RewindOutput() {
 // Turns each CR LF pair of [begin, end) into one LF, in place, the way the
 // Windows runtime's text mode reads. A CR that ends a block is held back
 // until the next block shows whether an LF follows it. Returns the new end.
+// One pass with no call per line: every byte is copied and the place moves
+// on unless the byte is a CR with an LF behind it.
 static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end, bool* carriageReturnHeld,
                                        bool atEnd) {
+    if (begin == end) return end;
     unsigned char* out = begin;
-    for (unsigned char* in = begin; in < end;) {
-        auto* cr = static_cast<unsigned char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
-        if (cr == nullptr) cr = end;
-        if (out != in) std::memmove(out, in, static_cast<std::size_t>(cr - in));
-        out += cr - in;
-        in = cr;
-        if (in == end) break;
-        if (in + 1 == end) {
-            if (atEnd) {
-                *out++ = '\r';
-            } else {
-                *carriageReturnHeld = true;
-            }
-            break;
-        }
-        if (in[1] != '\n') *out++ = '\r';
-        ++in;  // the LF behind a CR is copied by the next round
+    unsigned char* const last = end - 1;
+    for (const unsigned char* in = begin; in < last; ++in) {
+        const unsigned char byte = *in;
+        *out = byte;
+        out += !(byte == '\r' && in[1] == '\n');
+    }
+    if (*last == '\r' && !atEnd) {
+        *carriageReturnHeld = true;
+    } else {
+        *out++ = *last;
     }
     return out;
 }
