@@ -1,0 +1,31 @@
+// The platform's standard streams and command line, as quillon-cli needs them.
+//
+// Texts are UTF-8 inside the program; each platform shows them correctly:
+// Linux terminals take UTF-8, Windows consoles are written through the wide
+// API (never the OEM code page), and a redirected stream receives UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ConsoleStream { Output, Error };
+
+// The arguments after the program name, in the form the file functions of the
+// C library take. On Windows they come from the wide command line; an
+// argument that the ANSI code page cannot hold exactly (the file functions
+// would open some other name) makes this return false with `*refused` set.
+bool ProgramArguments(int argc, char** argv, std::vector<std::string>* arguments,
+                      std::string* refused);
+
+// Writes UTF-8 text to standard output or standard error, "\n" ending lines.
+void WriteText(ConsoleStream stream, const std::string& utf8);
+
+// True when standard error is an interactive terminal (a Windows console;
+// not the NUL device, which the C library also calls a terminal).
+bool StandardErrorIsTerminal();
+
+// Standard output passes bytes unchanged from now on (no CR LF on Windows).
+void SetStandardOutputBinary();
+
+// A path as given to the file functions, in UTF-8 for a message.
+std::string PathForDisplay(const std::string& path);

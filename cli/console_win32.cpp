@@ -1,0 +1,104 @@
+// quillon-cli's standard streams on Windows: a console is written in wide
+// characters, so accents show whatever the console's code page; a redirected
+// stream receives UTF-8 with the C library's CR LF line ends.
+#include "console.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::wstring Widen(UINT codePage, const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
+    return wide;
+}
+
+std::string Narrow(UINT codePage, const std::wstring& wide) {
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
+    return text;
+}
+
+// The argument in the ANSI code page, or false when a character has no exact
+// form there: Windows would otherwise pick a "best fit" look-alike and the
+// program would read or replace a file the user never named.
+bool ToAnsiExactly(const wchar_t* wide, std::string* ansi) {
+    const int length = lstrlenW(wide);
+    ansi->clear();
+    if (length == 0) return true;
+    // With UTF-8 as the ANSI code page every character has its exact form, and
+    // Windows refuses the no-best-fit flag and the default-character report.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultReport = utf8 ? nullptr : &usedDefault;
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr,
+                                         usedDefaultReport);
+    if (size <= 0) return false;
+    ansi->resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_ACP, flags, wide, length, &(*ansi)[0], size, nullptr, usedDefaultReport);
+    return !usedDefault;
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+bool ProgramArguments(int /*argc*/, char** /*argv*/, std::vector<std::string>* arguments,
+                      std::string* refused) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return false;
+    bool exact = true;
+    arguments->clear();
+    for (int i = 1; i < count && exact; ++i) {
+        std::string ansi;
+        exact = ToAnsiExactly(wide[i], &ansi);
+        if (exact) {
+            arguments->push_back(ansi);
+        } else {
+            *refused = Narrow(CP_UTF8, wide[i]);
+        }
+    }
+    LocalFree(wide);
+    return exact;
+}
+
+void WriteText(ConsoleStream stream, const std::string& utf8) {
+    FILE* target = stream == ConsoleStream::Output ? stdout : stderr;
+    const HANDLE handle =
+        GetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    std::fflush(target);
+    if (IsConsole(handle)) {
+        std::wstring wide = Widen(CP_UTF8, utf8);
+        DWORD written;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    std::fwrite(utf8.data(), 1, utf8.size(), target);
+    std::fflush(target);
+}
+
+bool StandardErrorIsTerminal() {
+    return IsConsole(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+void SetStandardOutputBinary() {
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::string PathForDisplay(const std::string& path) {
+    return Narrow(CP_UTF8, Widen(CP_ACP, path));
+}

@@ -1,0 +1,30 @@
+// quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
+#include <string>
+
+#include "job_files.h"
+#include "jobs.h"
+#include "messages.h"
+#include "passwords.h"
+#include "quillon_engine.h"
+#include "terminal_progress.h"
+
+int RunEncryptJob(const CliConfig& config) {
+    std::string password;
+    const bool withPassword = config.askPassword || !config.passwordFile.empty();
+    // The password file is checked before any file is touched.
+    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password)) {
+        return EXIT_JOB_FAILED;
+    }
+
+    static JobFiles files;
+    if (!OpenJobSource(config, &files)) return EXIT_JOB_FAILED;
+    // Asked before the output exists, so an abandoned prompt leaves no file.
+    if (config.askPassword && !AskNewPassword(&password)) return AbandonJob(&files);
+    if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
+
+    appState.passwordMode = withPassword ? 1 : 0;
+    if (withPassword) PutNewPassword(password);
+    appState.progressDisplay = ChooseProgressDisplay(config.quiet);
+    RunEncryption();
+    return FinishJob(&files);
+}

@@ -1,0 +1,87 @@
+// The French texts of quillon-cli. Erreur 001 to 004 are word for word those
+// of the window's message boxes, so both front ends speak alike.
+#include "messages.h"
+
+#include <cerrno>
+
+#include "console.h"
+
+namespace {
+
+constexpr char PREFIX[] = "quillon-cli: ";
+
+// The window's texts, trailing spaces included.
+constexpr const char* JOB_ERROR_TEXTS[] = {
+    "Erreur 001: Le Password saisit est incorrect !          ",
+    "Erreur 002: Ce fichier n'est pas un fichier Quillon valide !",
+    "Erreur 003: Impossible d'écrire le fichier généré !",
+    "Erreur 004: Impossible de lire le fichier source !",
+};
+
+constexpr char HELP_TEXT[] =
+    "Usage :\n"
+    "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
+    "  quillon-cli decrypt [--password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
+    "  quillon-cli --help | --version\n"
+    "\n"
+    "encrypt  code le texte SOURCE dans le conteneur DESTINATION.\n"
+    "decrypt  rend le texte du conteneur SOURCE dans DESTINATION.\n"
+    "\n"
+    "  --password               demande un nouveau mot de passe au terminal, deux fois,\n"
+    "                           sans l'afficher (encrypt)\n"
+    "  --password-file FICHIER  le mot de passe est la première ligne de FICHIER (UTF-8)\n"
+    "  --quiet                  pas de barre de progression\n"
+    "\n"
+    "Un mot de passe a au plus 29 caractères, tous de Windows-1252 ; il ne se donne\n"
+    "jamais sur la ligne de commande. decrypt le demande au terminal quand le\n"
+    "conteneur en a un et que --password-file manque.\n"
+    "SOURCE est un fichier (il est lu deux fois). DESTINATION « - » est la sortie\n"
+    "standard ; un fichier DESTINATION existant n'est remplacé qu'une fois le travail\n"
+    "réussi.\n"
+    "\n"
+    "Le code est une substitution fixe, la même dans chaque copie du programme : il\n"
+    "protège un texte d'un coup d'oeil, pas de qui a le programme ou étudie un\n"
+    "conteneur. Le mot de passe est rangé dans le conteneur, dans le même code.\n"
+    "\n"
+    "Code de sortie : 0 réussite, 1 échec du travail, 2 erreur d'usage.\n";
+
+}  // namespace
+
+std::string ReasonForError(int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT: return "fichier ou dossier introuvable";
+        case EACCES:
+        case EPERM: return "accès refusé";
+        case EISDIR: return "c'est un dossier";
+        case ENOTDIR: return "un élément du chemin n'est pas un dossier";
+        case ENOSPC: return "plus de place sur le disque";
+        case EROFS: return "système de fichiers en lecture seule";
+        case ENAMETOOLONG: return "nom trop long";
+        default: return "";
+    }
+}
+
+void ReportJobError(JobError error, const std::string& file, const std::string& reason) {
+    std::string text = JOB_ERROR_TEXTS[static_cast<int>(error)];
+    if (!reason.empty()) text += " (" + reason + ")";
+    ReportProblem(file, text);
+}
+
+void ReportProblem(const std::string& file, const std::string& text) {
+    std::string line = PREFIX;
+    if (!file.empty()) line += PathForDisplay(file) + ": ";
+    WriteText(ConsoleStream::Error, line + text + "\n");
+}
+
+void ReportUsageError(const std::string& problem) {
+    WriteText(ConsoleStream::Error, std::string(PREFIX) + problem +
+                                        "\nEssayez « quillon-cli --help » pour l'aide.\n");
+}
+
+void PrintHelp() {
+    WriteText(ConsoleStream::Output, HELP_TEXT);
+}
+
+void PrintVersion() {
+    WriteText(ConsoleStream::Output, "quillon-cli " QUILLON_VERSION "\n");
+}

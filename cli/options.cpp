@@ -1,0 +1,98 @@
+// Parsing of quillon-cli's command line: a command word, its options and its
+// two file operands, getopt-style ("--" ends the options, "-" is an operand).
+#include "options.h"
+
+#include "console.h"
+
+namespace {
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string ParseJobArguments(const std::vector<std::string>& arguments, std::size_t first,
+                              CliConfig* config) {
+    const bool encrypt = config->command == CliCommand::Encrypt;
+    const char* commandName = encrypt ? "encrypt" : "decrypt";
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    bool passwordFileGiven = false;
+
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument == STANDARD_OUTPUT_NAME || !StartsWith(argument, "-")) {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--quiet") {
+            config->quiet = true;
+        } else if (argument == "--help") {
+            config->command = CliCommand::Help;
+            return "";
+        } else if (argument == "--password") {
+            if (!encrypt) {
+                return "l'option --password ne sert qu'à encrypt ; pour decrypt, le mot de passe "
+                       "est demandé au terminal ou lu avec --password-file FICHIER";
+            }
+            config->askPassword = true;
+        } else if (StartsWith(argument, "--password=")) {
+            return "un mot de passe ne se donne jamais sur la ligne de commande : utilisez "
+                   "--password (saisie au terminal) ou --password-file FICHIER";
+        } else if (argument == "--password-file" || StartsWith(argument, "--password-file=")) {
+            if (passwordFileGiven) return "l'option --password-file est donnée deux fois";
+            passwordFileGiven = true;
+            if (argument == "--password-file") {
+                if (i + 1 == arguments.size()) {
+                    return "l'option --password-file demande un nom de fichier";
+                }
+                config->passwordFile = arguments[++i];
+            } else {
+                config->passwordFile = argument.substr(sizeof "--password-file=" - 1);
+            }
+            if (config->passwordFile.empty()) {
+                return "l'option --password-file demande un nom de fichier";
+            }
+        } else {
+            return "option inconnue pour " + std::string(commandName) + " : « " + PathForDisplay(argument) + " »";
+        }
+    }
+
+    if (config->askPassword && passwordFileGiven) {
+        return "--password et --password-file s'excluent : choisissez l'un des deux";
+    }
+    if (operands.size() < 2) {
+        return operands.empty() ? "il manque SOURCE et DESTINATION"
+                                : "il manque DESTINATION";
+    }
+    if (operands.size() > 2) return "argument en trop : « " + PathForDisplay(operands[2]) + " »";
+    if (operands[0] == STANDARD_OUTPUT_NAME) {
+        return "SOURCE ne peut pas être l'entrée standard (« - ») : le fichier est lu deux fois";
+    }
+    config->source = operands[0];
+    config->destination = operands[1];
+    return "";
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* config) {
+    *config = CliConfig{};
+    if (arguments.empty()) return "il manque la commande (encrypt ou decrypt)";
+
+    const std::string& first = arguments[0];
+    if (first == "--help" || first == "--version") {
+        if (arguments.size() > 1) return "argument en trop : « " + PathForDisplay(arguments[1]) + " »";
+        config->command = first == "--help" ? CliCommand::Help : CliCommand::Version;
+        return "";
+    }
+    if (first == "encrypt") {
+        config->command = CliCommand::Encrypt;
+    } else if (first == "decrypt") {
+        config->command = CliCommand::Decrypt;
+    } else if (StartsWith(first, "-")) {
+        return "option inconnue : « " + PathForDisplay(first) + " »";
+    } else {
+        return "commande inconnue : « " + PathForDisplay(first) + " » (encrypt ou decrypt)";
+    }
+    return ParseJobArguments(arguments, 1, config);
+}

@@ -1,0 +1,72 @@
+// The no-echo password prompt on POSIX terminals (/dev/tty, UTF-8).
+#include "password_input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cp1252.h"
+#include "interruption_posix.h"
+
+namespace {
+
+void WriteAll(int descriptor, const char* text) {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(descriptor, text, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+// Reads up to the line end. Returns false when the input ends (Ctrl+D) or
+// fails before any line end.
+bool ReadLine(int descriptor, std::string* line) {
+    line->clear();
+    for (;;) {
+        char byte;
+        const ssize_t count = read(descriptor, &byte, 1);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        if (byte == '\n') return true;
+        line->push_back(byte);
+    }
+}
+
+}  // namespace
+
+TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) {
+    const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return TerminalInput::NoTerminal;
+    struct termios original;
+    if (tcgetattr(terminal, &original) != 0) {
+        close(terminal);
+        return TerminalInput::NoTerminal;
+    }
+
+    struct termios silent = original;
+    silent.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
+    silent.c_lflag |= ICANON;
+    RestoreTerminalOnInterruption(terminal, &original);
+    // Echo goes off before the prompt shows, so nothing typed after it is
+    // echoed; TCSAFLUSH drops what was typed ahead while echo was still on.
+    tcsetattr(terminal, TCSAFLUSH, &silent);
+    WriteAll(terminal, prompt);
+    std::string line;
+    const bool complete = ReadLine(terminal, &line);
+    tcsetattr(terminal, TCSAFLUSH, &original);
+    RestoreTerminalOnInterruption(-1, nullptr);
+    // The user's Enter was not echoed either.
+    WriteAll(terminal, "\n");
+    close(terminal);
+
+    if (!complete) return TerminalInput::Interrupted;
+    // A terminal in raw-ish modes may hand over the CR of Enter as well.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return Utf8ToCp1252(line, cp1252) == Cp1252Conversion::Done ? TerminalInput::Read
+                                                                 : TerminalInput::NotCp1252;
+}

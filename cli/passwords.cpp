@@ -1,0 +1,139 @@
+// Passwords for quillon-cli: read from a file or the terminal, checked
+// against the program's rules (at most 29 Windows-1252 characters), and put
+// into the engine's buffers as the window's dialogs put them.
+#include "passwords.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cp1252.h"
+#include "messages.h"
+#include "password_input.h"
+#include "quillon_engine.h"
+
+namespace {
+
+// More than any password can hold: a longer first line is refused anyway.
+constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
+
+constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+bool FollowsPasswordRules(const std::string& from, const std::string& cp1252) {
+    if (cp1252.size() > static_cast<std::size_t>(MAX_PASSWORD_LENGTH)) {
+        ReportProblem(from, "le mot de passe a " + std::to_string(cp1252.size()) +
+                                " caractères ; " + std::to_string(MAX_PASSWORD_LENGTH) +
+                                " au plus sont permis");
+        return false;
+    }
+    // The window cannot enter a NUL, and the check would stop at it: such a
+    // container could never be opened again.
+    if (cp1252.find('\0') != std::string::npos) {
+        ReportProblem(from, "le mot de passe contient un caractère nul");
+        return false;
+    }
+    return true;
+}
+
+bool AskOnTerminal(const char* prompt, const std::string& context, std::string* cp1252) {
+    switch (ReadPasswordFromTerminal(prompt, cp1252)) {
+        case TerminalInput::Read:
+            return true;
+        case TerminalInput::NoTerminal:
+            ReportProblem(context, "pas de terminal pour demander le mot de passe : "
+                                   "donnez-le avec --password-file FICHIER");
+            return false;
+        case TerminalInput::Interrupted:
+            ReportProblem(context, "saisie du mot de passe interrompue");
+            return false;
+        case TerminalInput::NotCp1252:
+            ReportProblem(context, "le mot de passe contient un caractère qui n'existe pas "
+                                   "en Windows-1252");
+            return false;
+    }
+    return false;
+}
+
+void FillWithSpaces(char* buffer) {
+    std::memset(buffer, ' ', PASSWORD_BUFFER_SIZE);
+}
+
+}  // namespace
+
+bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        std::string text = "impossible de lire le fichier de mot de passe";
+        const std::string reason = ReasonForError(errno);
+        ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+        return false;
+    }
+    std::string line;
+    int byte;
+    while (line.size() <= PASSWORD_LINE_LIMIT && (byte = std::getc(file)) != EOF && byte != '\n') {
+        line.push_back(static_cast<char>(byte));
+    }
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        ReportProblem(path, "impossible de lire le fichier de mot de passe");
+        return false;
+    }
+    if (line.size() > PASSWORD_LINE_LIMIT) {
+        ReportProblem(path, "le mot de passe a plus de " + std::to_string(MAX_PASSWORD_LENGTH) +
+                                " caractères");
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(UTF8_BYTE_ORDER_MARK, 0) == 0) line.erase(0, sizeof UTF8_BYTE_ORDER_MARK - 1);
+
+    switch (Utf8ToCp1252(line, cp1252)) {
+        case Cp1252Conversion::Done:
+            return FollowsPasswordRules(path, *cp1252);
+        case Cp1252Conversion::NotUtf8:
+            ReportProblem(path, "le fichier de mot de passe n'est pas en UTF-8");
+            return false;
+        case Cp1252Conversion::NoCp1252Byte:
+            ReportProblem(path, "le mot de passe contient un caractère qui n'existe pas "
+                                "en Windows-1252");
+            return false;
+    }
+    return false;
+}
+
+bool AskNewPassword(std::string* cp1252) {
+    std::string confirmation;
+    if (!AskOnTerminal("Nouveau mot de passe : ", "", cp1252) ||
+        !FollowsPasswordRules("", *cp1252) ||
+        !AskOnTerminal("Confirmez le mot de passe : ", "", &confirmation)) {
+        return false;
+    }
+    if (confirmation != *cp1252) {
+        ReportProblem("", "les deux mots de passe saisis diffèrent");
+        return false;
+    }
+    return true;
+}
+
+bool AskPassword(const std::string& container, std::string* cp1252) {
+    return AskOnTerminal("Mot de passe : ", container, cp1252) &&
+           FollowsPasswordRules(container, *cp1252);
+}
+
+void PutNewPassword(const std::string& cp1252) {
+    FillWithSpaces(appState.enteredPassword);
+    std::memcpy(appState.enteredPassword, cp1252.data(), cp1252.size());
+    appState.enteredPassword[cp1252.size()] = static_cast<char>(PASSWORD_END_MARK);
+
+    const std::size_t endMark = cp1252.find(static_cast<char>(PASSWORD_END_MARK));
+    if (endMark != std::string::npos) {
+        ReportProblem("", "attention : le caractère « £ » termine un mot de passe ; seuls les " +
+                              std::to_string(endMark) + " caractères qui le précèdent comptent");
+    }
+}
+
+void PutPasswordEntry(const std::string& cp1252) {
+    FillWithSpaces(appState.enteredPassword);
+    std::memcpy(appState.enteredPassword, cp1252.data(), cp1252.size());
+    appState.enteredPassword[cp1252.size()] = '\0';
+}

@@ -1,0 +1,155 @@
+"""quillon-cli encrypt and decrypt as a user runs them: texts come back,
+containers have their exact layout, and a failed job loses nothing and leaves
+nothing behind."""
+import random
+import unittest
+
+from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
+                         WRONG_PASSWORD, CliTestCase, windows_path)
+
+
+def as_decrypted(text):
+    """What decryption gives back for `text`: on Windows a CR LF pair is read as
+    one newline and every newline is written as CR LF; elsewhere bytes pass."""
+    return text.replace(b"\r\n", b"\n").replace(b"\n", NEWLINE) if ON_WINDOWS else text
+
+
+TEXTS = {
+    "empty": b"",
+    "French, Windows-1252": "Déjà l'été : où êtes-vous ?\nÇa va très bien.\n".encode("cp1252"),
+    "every byte value": bytes(range(256)) * 2,
+    "Ctrl+Z in the middle": b"before\x1aafter\n",
+    "CR LF line ends": b"one\r\ntwo\r\n\r\nthree",
+    "large, fixed seed": bytes(random.Random(5).choice(b"abc \n\xe9\xff\r") for _ in range(300_000)),
+}
+
+
+class RoundTrip(CliTestCase):
+    def test_every_text_comes_back_with_and_without_a_password(self):
+        self.write("secret.txt", "Mot de passe sûr\n".encode("utf-8"))
+        self.write("empty.txt", b"")
+        password_options = {"none": [], "password": ["--password-file", "secret.txt"],
+                            "empty password": ["--password-file", "empty.txt"]}
+        for text_name, text in TEXTS.items():
+            for option_name, options in password_options.items():
+                with self.subTest(text=text_name, password=option_name):
+                    self.write("in.txt", text)
+                    self.assertSucceeds(self.run_cli("encrypt", *options, "in.txt", "c.qL2"))
+                    self.assertSucceeds(self.run_cli("decrypt", *options, "c.qL2", "out.txt"))
+                    self.assertEqual(self.read("out.txt"), as_decrypted(text))
+                    self.assertNotIn(b"\n", self.read("c.qL2"))
+
+    def test_an_empty_text_gives_the_8_and_9_byte_containers(self):
+        self.write("empty.txt", b"")
+        self.assertSucceeds(self.run_cli("encrypt", "empty.txt", "plain.qL2"))
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "empty.txt", "empty.txt",
+                                         "guarded.qL2"))
+        self.assertEqual(self.read("plain.qL2"), b"[QLN20]0")
+        self.assertEqual(self.read("guarded.qL2"), b"[QLN20]1&")
+
+    def test_the_container_is_the_same_for_lf_and_cr_lf_texts_on_windows(self):
+        self.write("lf.txt", b"a\nb\n")
+        self.write("crlf.txt", b"a\r\nb\r\n")
+        self.assertSucceeds(self.run_cli("encrypt", "lf.txt", "lf.qL2"))
+        self.assertSucceeds(self.run_cli("encrypt", "crlf.txt", "crlf.qL2"))
+        self.assertEqual(self.read("lf.qL2"), b"[QLN20]0039D299D")
+        # Natively a CR is an ordinary byte, passed through unchanged.
+        self.assertEqual(self.read("crlf.qL2"),
+                         b"[QLN20]0039D299D" if ON_WINDOWS else b"[QLN20]003\r9D29\r9D")
+
+    def test_an_existing_destination_is_replaced_and_the_source_may_be_it(self):
+        self.write("text.txt", b"the text\n")
+        self.write("c.qL2", b"an older container")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        self.assertTrue(self.read("c.qL2").startswith(b"[QLN20]0"))
+        # In place: the container is read whole before it is replaced by its text.
+        self.assertSucceeds(self.run_cli("decrypt", "c.qL2", "c.qL2"))
+        self.assertEqual(self.read("c.qL2"), as_decrypted(b"the text\n"))
+        self.assertEqual(self.listing(), ["c.qL2", "text.txt"])
+
+    def test_windows_paths_with_drive_and_backslashes(self):
+        self.write("in.txt", b"path test\n")
+        source, container = windows_path(self.path("in.txt")), windows_path(self.path("c.qL2"))
+        self.assertSucceeds(self.run_cli("encrypt", source, container))
+        self.assertSucceeds(self.run_cli("decrypt", container, windows_path(self.path("out.txt"))))
+        self.assertEqual(self.read("out.txt"), as_decrypted(b"path test\n"))
+
+
+class StandardOutput(CliTestCase):
+    def test_dash_writes_the_exact_bytes_to_standard_output(self):
+        text = b"line\nCR\r alone, Ctrl+Z \x1a and \xff\n"
+        self.write("in.txt", text)
+        self.assertSucceeds(self.run_cli("encrypt", "in.txt", "file.qL2"))
+        result = self.run_cli("encrypt", "in.txt", "-")
+        self.assertSucceeds(result)
+        self.assertEqual(result.stdout, self.read("file.qL2"))
+        result = self.run_cli("decrypt", "file.qL2", "-")
+        self.assertSucceeds(result)
+        # Binary standard output: a CR LF written once, never as CR CR LF.
+        self.assertEqual(result.stdout, as_decrypted(text))
+        self.assertEqual(self.listing(), ["file.qL2", "in.txt"])
+
+    def test_a_device_destination_is_written_in_place(self):
+        self.write("in.txt", b"to the device\n")
+        device = "NUL" if ON_WINDOWS else "/dev/null"
+        self.assertSucceeds(self.run_cli("encrypt", "in.txt", device))
+        self.assertEqual(self.listing(), ["in.txt"])
+
+
+class FailedJobs(CliTestCase):
+    def test_a_wrong_password_changes_nothing(self):
+        self.write("text.txt", b"the secret text\n")
+        self.write("right.pw", b"right\n")
+        self.write("wrong.pw", b"Right\n")
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "right.pw", "text.txt", "c.qL2"))
+        self.write("out.txt", b"precious older file")
+        before = self.listing()
+        for destination in ("out.txt", "-"):
+            with self.subTest(destination=destination):
+                result = self.run_cli("decrypt", "--password-file", "wrong.pw", "c.qL2", destination)
+                self.assertFailsWith(result, 1, "c.qL2: " + WRONG_PASSWORD)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(self.read("out.txt"), b"precious older file")
+                self.assertEqual(self.listing(), before)
+
+    def test_a_file_that_is_no_container(self):
+        cases = {
+            "no ']' at all": b"just some text\n",
+            "an empty file": b"",
+            "a password field cut short": b"[QLN20]19M20",
+            "a password field of 30 characters": b"[QLN20]1" + b"03" * 30 + b"&03",
+        }
+        for name, data in cases.items():
+            with self.subTest(name):
+                self.write("bad.qL2", data)
+                self.write("out.txt", b"older")
+                result = self.run_cli("decrypt", "bad.qL2", "out.txt")
+                self.assertFailsWith(result, 1, "bad.qL2: " + NOT_A_CONTAINER)
+                self.assertEqual(self.read("out.txt"), b"older")
+                self.assertEqual(self.listing(), ["bad.qL2", "out.txt"])
+
+    def test_an_unreadable_source(self):
+        import os
+        os.mkdir(self.path("folder"))
+        for source, reason in (("missing.txt", "introuvable"), ("folder", "dossier")):
+            for command in ("encrypt", "decrypt"):
+                with self.subTest(source=source, command=command):
+                    result = self.run_cli(command, source, "out")
+                    self.assertFailsWith(result, 1, source + ": " + CANNOT_READ)
+                    self.assertIn(reason, result.stderr)
+                    self.assertEqual(self.listing(), ["folder"])
+
+    def test_a_destination_that_cannot_be_written(self):
+        import os
+        self.write("in.txt", b"text\n")
+        os.mkdir(self.path("folder"))
+        for destination in ("no-such-folder/out.qL2", "folder"):
+            with self.subTest(destination):
+                result = self.run_cli("encrypt", "in.txt", destination)
+                self.assertFailsWith(result, 1, CANNOT_WRITE)
+                self.assertEqual(self.listing(), ["folder", "in.txt"])
+                self.assertEqual(os.listdir(self.path("folder")), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

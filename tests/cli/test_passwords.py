@@ -1,0 +1,132 @@
+"""Passwords on quillon-cli: the first line of a password file, the program's
+rules (29 characters at most, the end mark 0xA3), and one encoding for every
+front end: UTF-8 given to quillon-cli opens what Windows-1252 bytes from the
+window's dialogs protected."""
+import os
+import unittest
+
+from cli_harness import FIXTURES, NEWLINE, WRONG_PASSWORD, CliTestCase
+
+# tests/cli/fixtures/accented-password.qL2 holds the text below under this
+# password, written as the window writes it: the password's Windows-1252 bytes
+# in the Password variant of the code ('ñ' and '€', 0xF1 and 0x80, are no
+# members and stand for themselves).
+FIXTURE_PASSWORD = "Crème brûlée ñ €"
+FIXTURE_TEXT = "Mot de passe accepté\n".encode("cp1252")
+
+
+def fixture(name):
+    with open(os.path.join(FIXTURES, name), "rb") as f:
+        return f.read()
+
+
+class PasswordFile(CliTestCase):
+    def test_only_the_first_line_counts_whatever_its_line_end(self):
+        self.write("text.txt", b"text\n")
+        self.write("plain.pw", b"secret")
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "plain.pw", "text.txt",
+                                         "plain.qL2"))
+        self.assertTrue(self.read("plain.qL2").startswith(b"[QLN20]15M#3D20#40&"))
+        variants = {"LF": b"secret\n", "CR LF": b"secret\r\n", "two lines": b"secret\r\nother\n",
+                    "UTF-8 byte order mark": b"\xef\xbb\xbfsecret\r\n"}
+        for name, contents in variants.items():
+            with self.subTest(name):
+                self.write("variant.pw", contents)
+                self.assertSucceeds(self.run_cli("encrypt", "--password-file=variant.pw",
+                                                 "text.txt", "variant.qL2"))
+                self.assertEqual(self.read("variant.qL2"), self.read("plain.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "variant.pw",
+                                                 "plain.qL2", "out.txt"))
+
+    def test_utf8_accents_match_the_windows_1252_password_of_the_window(self):
+        self.write("fixture.qL2", fixture("accented-password.qL2"))
+        self.write("accented.pw", FIXTURE_PASSWORD.encode("utf-8") + b"\n")
+        self.assertSucceeds(self.run_cli("decrypt", "--password-file", "accented.pw",
+                                         "fixture.qL2", "out.txt"))
+        self.assertEqual(self.read("out.txt"), FIXTURE_TEXT.replace(b"\n", NEWLINE))
+        # And back: the same password and text give the window's container.
+        self.write("text.txt", FIXTURE_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "accented.pw",
+                                         "text.txt", "again.qL2"))
+        self.assertEqual(self.read("again.qL2"), self.read("fixture.qL2"))
+
+    def test_at_most_29_characters(self):
+        self.write("text.txt", b"text\n")
+        accepted = {"29 letters": "a" * 29, "29 accented letters (58 UTF-8 bytes)": "é" * 29}
+        for name, password in accepted.items():
+            with self.subTest(name):
+                self.write("p.pw", password.encode("utf-8"))
+                self.assertSucceeds(self.run_cli("encrypt", "--password-file", "p.pw",
+                                                 "text.txt", "c.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "p.pw",
+                                                 "c.qL2", "out.txt"))
+                self.assertEqual(self.read("out.txt"), b"text" + NEWLINE)
+        self.write("long.pw", b"b" * 30 + b"\n")
+        self.write("c.qL2", b"[QLN20]0")
+        before = self.listing()
+        for arguments in (("encrypt", "text.txt", "new.qL2"), ("decrypt", "c.qL2", "new.txt")):
+            with self.subTest(arguments[0]):
+                result = self.run_cli(arguments[0], "--password-file", "long.pw", *arguments[1:])
+                self.assertFailsWith(result, 1, "long.pw: le mot de passe a 30 caractères")
+                self.assertEqual(self.listing(), before)
+
+    def test_the_end_mark_byte_ends_the_password_as_in_the_window(self):
+        self.write("text.txt", b"text\n")
+        self.write("pound.pw", "ab£cd".encode("utf-8"))
+        result = self.run_cli("encrypt", "--password-file", "pound.pw", "text.txt", "c.qL2")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("seuls les 2 caractères", result.stderr)
+        self.assertTrue(self.read("c.qL2").startswith(b"[QLN20]10329&"))
+        for entry in ("ab", "ab£zz"):
+            with self.subTest(entry):
+                self.write("entry.pw", entry.encode("utf-8"))
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "entry.pw",
+                                                 "c.qL2", "out.txt"))
+
+    def test_a_password_the_program_cannot_hold_is_refused(self):
+        self.write("text.txt", b"text\n")
+        cases = {
+            "not UTF-8": (b"caf\xe9\n", "pas en UTF-8"),
+            "no Windows-1252 byte": ("Łódź".encode("utf-8"), "n'existe pas en Windows-1252"),
+            "a NUL": (b"ab\x00cd\n", "caractère nul"),
+        }
+        for name, (contents, message) in cases.items():
+            with self.subTest(name):
+                self.write("p.pw", contents)
+                result = self.run_cli("encrypt", "--password-file", "p.pw", "text.txt", "c.qL2")
+                self.assertFailsWith(result, 1, message)
+                self.assertNotIn("c.qL2", self.listing())
+        result = self.run_cli("encrypt", "--password-file", "missing.pw", "text.txt", "c.qL2")
+        self.assertFailsWith(result, 1, "missing.pw: impossible de lire le fichier de mot de passe")
+
+    def test_a_wrong_entry_is_refused_even_when_close(self):
+        self.write("text.txt", b"text\n")
+        self.write("right.pw", b" Secret ")
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "right.pw", "text.txt",
+                                         "c.qL2"))
+        for entry in (b"Secret", b" secret ", b" Secret  ", b" Secre", b""):
+            with self.subTest(entry=entry):
+                self.write("entry.pw", entry)
+                result = self.run_cli("decrypt", "--password-file", "entry.pw", "c.qL2", "out.txt")
+                self.assertFailsWith(result, 1, WRONG_PASSWORD)
+                self.assertNotIn("out.txt", self.listing())
+
+
+class WithoutAPassword(CliTestCase):
+    def test_a_container_without_password_ignores_a_password_file(self):
+        self.write("text.txt", b"open text\n")
+        self.write("p.pw", b"unused\n")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        self.assertSucceeds(self.run_cli("decrypt", "--password-file", "p.pw", "c.qL2", "out.txt"))
+        self.assertEqual(self.read("out.txt"), b"open text" + NEWLINE)
+
+    def test_a_guarded_container_with_neither_file_nor_terminal_fails_clearly(self):
+        self.write("fixture.qL2", fixture("accented-password.qL2"))
+        result = self.run_cli("decrypt", "fixture.qL2", "out.txt")
+        self.assertFailsWith(result, 1, "pas de terminal pour demander le mot de passe")
+        self.assertIn("--password-file", result.stderr)
+        self.assertEqual(self.listing(), ["fixture.qL2"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,64 @@
+"""The no-echo password prompt, on a pseudo-terminal that is the program's
+controlling terminal (its console under Wine): typed passwords never show,
+two entries must agree, and what is typed as UTF-8 (or as the console's wide
+characters) is the same password as the window's Windows-1252 bytes."""
+import os
+import unittest
+
+from cli_harness import NEWLINE, WRONG_PASSWORD, CliTestCase, TerminalSession
+from test_passwords import FIXTURE_PASSWORD, FIXTURE_TEXT, fixture
+
+
+class Prompt(CliTestCase):
+    def test_a_new_password_is_asked_twice_without_echo(self):
+        self.write("text.txt", FIXTURE_TEXT)
+        session = TerminalSession(self.folder, "encrypt", "--password", "--quiet",
+                                  "text.txt", "c.qL2")
+        session.read_until("Nouveau mot de passe".encode("utf-8"))
+        session.type(FIXTURE_PASSWORD)
+        session.read_until(b"Confirmez le mot de passe")
+        session.type(FIXTURE_PASSWORD)
+        self.assertEqual(session.finish(), 0, session.output)
+        self.assertNotIn(b"Cr", session.output)
+        self.assertNotIn("brûlée".encode("utf-8"), session.output)
+        self.assertEqual(self.read("c.qL2"), fixture("accented-password.qL2"))
+
+    def test_two_different_entries_are_refused(self):
+        self.write("text.txt", b"text\n")
+        session = TerminalSession(self.folder, "encrypt", "--password", "text.txt", "c.qL2")
+        session.read_until("Nouveau mot de passe".encode("utf-8"))
+        session.type("first")
+        session.read_until(b"Confirmez")
+        session.type("other")
+        self.assertEqual(session.finish(), 1)
+        self.assertIn("les deux mots de passe saisis diffèrent".encode("utf-8"), session.output)
+        self.assertEqual(self.listing(), ["text.txt"])
+
+    def test_a_guarded_container_asks_once(self):
+        self.write("fixture.qL2", fixture("accented-password.qL2"))
+        for entry, status in ((FIXTURE_PASSWORD, 0), ("Creme brulee n E", 1)):
+            with self.subTest(entry=entry):
+                session = TerminalSession(self.folder, "decrypt", "fixture.qL2", "out.txt")
+                session.read_until(b"Mot de passe :")
+                session.type(entry)
+                self.assertEqual(session.finish(), status, session.output)
+                self.assertNotIn(b"brul", session.output)
+        # A console draws the message's trailing spaces as a line clearing.
+        self.assertIn(WRONG_PASSWORD.rstrip().encode("utf-8"), session.output)
+        self.assertEqual(self.read("out.txt"), FIXTURE_TEXT.replace(b"\n", NEWLINE))
+
+    @unittest.skipIf(os.environ.get("QUILLON_CLI_EMULATOR"), "a POSIX terminal's own settings")
+    def test_the_terminal_echoes_again_after_the_prompt(self):
+        import termios
+        self.write("fixture.qL2", fixture("accented-password.qL2"))
+        session = TerminalSession(self.folder, "decrypt", "fixture.qL2", "out.txt")
+        session.read_until(b"Mot de passe :")
+        self.assertFalse(termios.tcgetattr(session.fd)[3] & termios.ECHO)
+        session.type("not it")
+        session.read_until(b"Erreur 001")
+        self.assertTrue(termios.tcgetattr(session.fd)[3] & termios.ECHO)
+        self.assertEqual(session.finish(), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

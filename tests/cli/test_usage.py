@@ -1,0 +1,58 @@
+"""The command line itself: --help and --version, and every usage error
+named, pointing to --help, with exit status 2 and no file touched."""
+import unittest
+
+from cli_harness import CliTestCase
+
+USAGE_ERRORS = {
+    "no arguments": ([], "il manque la commande"),
+    "unknown command": (["scramble", "a", "b"], "commande inconnue : « scramble »"),
+    "unknown option": (["encrypt", "--fast", "a", "b"], "option inconnue pour encrypt : « --fast »"),
+    "no operands": (["encrypt"], "il manque SOURCE et DESTINATION"),
+    "one operand": (["decrypt", "a"], "il manque DESTINATION"),
+    "three operands": (["encrypt", "a", "b", "c"], "argument en trop : « c »"),
+    "password on the command line": (["encrypt", "--password=abc", "a", "b"],
+                                     "jamais sur la ligne de commande"),
+    "--password for decrypt": (["decrypt", "--password", "a", "b"], "ne sert qu'à encrypt"),
+    "both password options": (["encrypt", "--password", "--password-file", "p", "a", "b"],
+                              "s'excluent"),
+    "--password-file without its file": (["encrypt", "a", "b", "--password-file"],
+                                         "demande un nom de fichier"),
+    "--password-file twice": (["decrypt", "--password-file", "p", "--password-file", "q", "a", "b"],
+                              "donnée deux fois"),
+    "standard input as SOURCE": (["encrypt", "-", "b"], "SOURCE ne peut pas être l'entrée standard"),
+    "--version with more": (["--version", "encrypt"], "argument en trop"),
+}
+
+
+class Usage(CliTestCase):
+    def test_usage_errors_exit_2_and_point_to_help(self):
+        for name, (arguments, message) in USAGE_ERRORS.items():
+            with self.subTest(name):
+                result = self.run_cli(*arguments)
+                self.assertFailsWith(result, 2, message)
+                self.assertIn("quillon-cli --help", result.stderr)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(self.listing(), [])
+
+    def test_help_and_version_go_to_standard_output(self):
+        for arguments in (["--help"], ["encrypt", "--help"]):
+            with self.subTest(arguments=arguments):
+                result = self.run_cli(*arguments)
+                self.assertSucceeds(result)
+                help_text = result.stdout.decode("utf-8")
+                self.assertIn("quillon-cli encrypt [--password | --password-file FICHIER]", help_text)
+                self.assertIn("première ligne", help_text)
+        result = self.run_cli("--version")
+        self.assertSucceeds(result)
+        self.assertRegex(result.stdout.decode("ascii"), r"^quillon-cli \d+\.\d+\r?\n$")
+
+    def test_options_after_operands_and_after_double_dash(self):
+        self.write("-odd name.txt", b"x\n")
+        self.assertSucceeds(self.run_cli("encrypt", "--", "-odd name.txt", "c.qL2"))
+        self.assertSucceeds(self.run_cli("decrypt", "c.qL2", "out.txt", "--quiet"))
+        self.assertEqual(self.listing(), ["-odd name.txt", "c.qL2", "out.txt"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
