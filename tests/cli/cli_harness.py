@@ -123,22 +123,27 @@ class TerminalSession:
             self._read_some(time.monotonic() + 0.05)
         os.write(self.fd, line.encode("utf-8") + b"\r")
 
-    def finish(self, seconds=120):
+    def finish(self, seconds=120, keep_terminal=False):
         """Reads until the program has ended; returns its exit status. (Under
         Wine the terminal may stay open after the end, so the end is awaited
-        rather than the terminal's closing.)"""
+        rather than the terminal's closing.) With `keep_terminal` the caller
+        may still look at the terminal's settings, then calls close()."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             ended, status = os.waitpid(self.pid, os.WNOHANG)
             if ended:
                 while self._read_some(time.monotonic() + 0.2):
                     pass
-                os.close(self.fd)
+                if not keep_terminal:
+                    self.close()
                 return os.waitstatus_to_exitcode(status)
             self._read_some(time.monotonic() + 0.1)
         os.kill(self.pid, 9)
         os.waitpid(self.pid, 0)
         raise AssertionError(f"the program did not end; the terminal shows {self.output!r}")
+
+    def close(self):
+        os.close(self.fd)
 
     def _read_some(self, deadline):
         remaining = deadline - time.monotonic()

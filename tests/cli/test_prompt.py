@@ -55,9 +55,26 @@ class Prompt(CliTestCase):
         session.read_until(b"Mot de passe :")
         self.assertFalse(termios.tcgetattr(session.fd)[3] & termios.ECHO)
         session.type("not it")
-        session.read_until(b"Erreur 001")
+        self.assertEqual(session.finish(keep_terminal=True), 1)
+        self.addCleanup(session.close)
         self.assertTrue(termios.tcgetattr(session.fd)[3] & termios.ECHO)
-        self.assertEqual(session.finish(), 1)
+
+    @unittest.skipIf(os.environ.get("QUILLON_CLI_EMULATOR"), "POSIX signals")
+    def test_an_interrupted_prompt_leaves_no_file_and_the_echo_on(self):
+        import signal
+        import termios
+        self.write("fixture.qL2", fixture("accented-password.qL2"))
+        self.write("out.txt", b"older")
+        # decrypt has its temporary output open while it asks for the password.
+        session = TerminalSession(self.folder, "decrypt", "fixture.qL2", "out.txt")
+        session.read_until(b"Mot de passe :")
+        self.assertEqual(len(self.listing()), 3, "the temporary file exists during the prompt")
+        os.kill(session.pid, signal.SIGINT)
+        self.assertEqual(session.finish(keep_terminal=True), -signal.SIGINT)
+        self.addCleanup(session.close)
+        self.assertTrue(termios.tcgetattr(session.fd)[3] & termios.ECHO)
+        self.assertEqual(self.listing(), ["fixture.qL2", "out.txt"])
+        self.assertEqual(self.read("out.txt"), b"older")
 
 
 if __name__ == "__main__":
