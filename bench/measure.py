@@ -112,6 +112,10 @@ def main():
     rows = [
         ("native encrypt (s)", native["encrypt"], "basenc --base16", native["basenc"], 0.5),
         ("native decrypt (s)", native["decrypt"], "basenc -d --base16", native["basenc -d"], 0.3),
+        # The engine's pass alone (no start-up, no safe output and its fsync),
+        # to tell the engine's share from the front end's.
+        ("native encrypt pass alone (s)", passes["native encrypt"], "basenc --base16", native["basenc"], 0.5),
+        ("native decrypt pass alone (s)", passes["native decrypt"], "basenc -d --base16", native["basenc -d"], 0.3),
         ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", native["encrypt"], 2.0),
         ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", native["decrypt"], 2.0),
         ("Wine encrypt pass, in program (s)", passes["Wine encrypt"], "the native pass", passes["native encrypt"], 2.0),
