@@ -7,6 +7,7 @@ import unittest
 from cli_harness import CliTestCase, TerminalSession
 
 BAR = re.compile(rb"quillon-cli: \[([#-]{40})\] +(\d+)%")
+ESCAPE_SEQUENCE = re.compile(rb"\x1b\[[?0-9;]*[A-Za-z]")
 
 
 class ProgressBar(CliTestCase):
@@ -21,10 +22,10 @@ class ProgressBar(CliTestCase):
                 self.assertEqual(percents[-1], 100)
                 self.assertEqual(percents, sorted(set(percents)), "one drawing per position")
                 self.assertLessEqual(len(percents), 101)
-                after_bar = session.output[session.output.rfind(b"100%") + 4:]
-                self.assertNotRegex(after_bar, rb"[^\s\x1b\[\]?0-9a-zA-Z;]",
-                                    "only the clearing follows the last drawing")
-                self.assertTrue(b"\r" in after_bar)
+                # Only the clearing follows the last drawing: spaces and carriage
+                # returns, or the console's escape sequences under Wine.
+                after_bar = ESCAPE_SEQUENCE.sub(b"", session.output[session.output.rfind(b"100%") + 4:])
+                self.assertRegex(after_bar, rb"^[ \r]*\r$")
         self.assertEqual(len(self.read("out.txt")), 200_000)
 
     def test_quiet_and_redirected_show_no_bar(self):
