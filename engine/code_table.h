@@ -176,6 +176,7 @@ struct VariantTables {
     Code encode[256];
     ClassifiedByte classify[256];
     int16_t decodePair[10][256];  // [lead - '0'][second byte]
+    int16_t alone[256];           // what a one-byte token puts out: a one-character code's member, or the byte
 };
 
 constexpr bool IsMemberOf(CodeVariant variant, unsigned char byte) {
@@ -186,6 +187,7 @@ constexpr VariantTables BuildTables(CodeVariant variant) {
     VariantTables t{};
     for (int b = 0; b < 256; ++b) {
         t.classify[b] = {b >= '0' && b <= '9' ? ByteClass::Lead : ByteClass::Plain, 0};
+        t.alone[b] = static_cast<int16_t>(b);
         for (auto& lead : t.decodePair) lead[b] = NO_CODE;
     }
     for (const CodeEntry& e : CODE_TABLE) {
@@ -194,6 +196,7 @@ constexpr VariantTables BuildTables(CodeVariant variant) {
         if (e.code[1] == '\0') {
             t.encode[e.member] = {1, {e.code[0], '\0'}};
             t.classify[first] = {ByteClass::OneCharCode, e.member};
+            t.alone[first] = e.member;
         } else {
             t.encode[e.member] = {2, {e.code[0], e.code[1]}};
             t.decodePair[first - '0'][static_cast<unsigned char>(e.code[1])] = e.member;

@@ -5,6 +5,8 @@
 
 #include "code_table.h"
 #include "decoder.h"
+#include "engine_test_support.h"
+#include "stream_buffers.h"
 
 namespace {
 
@@ -68,7 +70,17 @@ TEST(Decoder, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
         {"a lead as the last byte", a + "7", "A"},
         {"'&' after a lead is its second character", "3&" + a, "A"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.input), c.expected) << c.what;
+    // The byte-at-a-time machine and the body of a real decryption, read in
+    // large blocks and in blocks of one to three bytes, must agree.
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeAll(c.input), c.expected) << c.what;
+        for (const std::size_t blockSize : {STREAM_BLOCK_SIZE, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+            SetInputBlockSize(blockSize);
+            ResetEngine();
+            EXPECT_EQ(Decrypt("[QLN20]0" + c.input).text, c.expected) << c.what << ", blocks of " << blockSize;
+        }
+    }
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }
 
 TEST(Decoder, SecondByteIsNeverTakenAsANewToken) {
