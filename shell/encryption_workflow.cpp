@@ -1,0 +1,39 @@
+// The encryption job: a text file becomes a container.
+#include <windows.h>
+
+#include "file_selection.h"
+#include "info_panel.h"
+#include "job_end.h"
+#include "password_dialogs.h"
+#include "quillon_engine.h"
+#include "source_and_destination.h"
+#include "window_progress.h"
+#include "workflows.h"
+
+namespace {
+
+// Lets the user read the info panel before the pass starts.
+constexpr DWORD PAUSE_BEFORE_ENCRYPTION_MS = 3000;
+
+}  // namespace
+
+void OnEncrypt(HWND window) {
+    ResetProgressDisplay();
+    if (!ChooseJobFiles(window, ChooseTextSource, ChooseContainerDestination, false)) return;
+    ShowJobFiles();
+
+    // passwordMode is the last choice of the check box, or what the last
+    // decrypted container or a cancelled new-password dialog left in it.
+    if (appState.passwordMode == 1) {
+        const bool shown = AskForNewPassword(window);
+        UpdateWindow(window);
+        if (!shown) {
+            EndJobBeforePass();
+            return;
+        }
+    }
+
+    Sleep(PAUSE_BEFORE_ENCRYPTION_MS);
+    RunEncryption();
+    if (EndJobAfterPass()) ResetInfoPanel();
+}

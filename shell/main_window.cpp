@@ -1,0 +1,140 @@
+// The program's entry point: registers the class "QUIL", creates the centred
+// main window with its seventeen controls and runs the message loop.
+#include "main_window.h"
+
+#include <commctrl.h>
+
+#include "commands.h"
+#include "quillon_engine.h"
+#include "resource_ids.h"
+#include "texts.h"
+#include "window_handles.h"
+#include "window_progress.h"
+
+MainWindowHandles windowHandles;
+
+namespace {
+
+constexpr char MAIN_WINDOW_CLASS[] = "QUIL";
+constexpr int MAIN_WINDOW_WIDTH = 492;
+constexpr int MAIN_WINDOW_HEIGHT = 236;
+// Visible, system menu and minimize box; no maximize box and no sizing border.
+constexpr DWORD MAIN_WINDOW_STYLE = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
+
+constexpr DWORD GROUP_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
+constexpr DWORD LABEL_STYLE = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
+constexpr DWORD PUSH_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
+constexpr DWORD CHECK_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX;
+constexpr DWORD PROGRESS_BAR_STYLE = WS_CHILD | WS_VISIBLE;
+constexpr DWORD ICON_STYLE = WS_CHILD | WS_VISIBLE | SS_ICON;
+
+enum class ParentWindow { Main, ProgressBar };
+
+struct ChildControl {
+    HWND* handle;
+    const char* className;
+    const char* text;
+    DWORD style;
+    int x, y, width, height;
+    ParentWindow parent;
+    int id;
+    bool usesGuiFont;
+};
+
+// In creation order: the order is part of the window (it is the order in
+// which the system walks the children, for keyboard handling too).
+const ChildControl CHILD_CONTROLS[] = {
+    {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
+    {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourceNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourcePathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 50, 110, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourcePathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultNameCaption, "STATIC", "Fichier G\xE9n\xE9r\xE9: ", LABEL_STYLE, 20, 70, 100, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultPathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 90, 110, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultPathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.progressGroup, "BUTTON", "Progression:", GROUP_BOX_STYLE, 10, 130, 350, 70, ParentWindow::Main, 0, true},
+    {&windowHandles.progressBar, PROGRESS_CLASSA, nullptr, PROGRESS_BAR_STYLE, 23, 158, 323, 25, ParentWindow::Main, 0, false},
+    {&windowHandles.percentLabel, "STATIC", "  0%", LABEL_STYLE, 145, 5, 30, 15, ParentWindow::ProgressBar, 0, true},
+    {&windowHandles.encryptButton, "BUTTON", "&Crypter", PUSH_BUTTON_STYLE, 375, 15, 100, 23, ParentWindow::Main, CMD_ENCRYPT, true},
+    {&windowHandles.decryptButton, "BUTTON", "&D\xE9" "crypter", PUSH_BUTTON_STYLE, 375, 45, 100, 23, ParentWindow::Main, CMD_DECRYPT, true},
+    {&windowHandles.aboutButton, "BUTTON", "&A Propos...", PUSH_BUTTON_STYLE, 375, 105, 100, 23, ParentWindow::Main, CMD_ABOUT, true},
+    {&windowHandles.passwordCheckBox, "BUTTON", "Avec &Password", CHECK_BOX_STYLE, 375, 75, 100, 23, ParentWindow::Main, CMD_PASSWORD, true},
+    {&windowHandles.iconStatic, "STATIC", "", ICON_STYLE, 409, 150, 40, 40, ParentWindow::Main, 0, false},
+};
+
+bool RegisterMainWindowClass() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = windowHandles.moduleInstance;
+    windowClass.hIcon = windowHandles.appIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
+    windowClass.hIconSm = windowHandles.appIcon;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+HWND CreateMainWindow() {
+    // Integer division toward zero, so a screen narrower than the window
+    // puts its edge just left of the screen's.
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - MAIN_WINDOW_WIDTH) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - MAIN_WINDOW_HEIGHT) / 2;
+    return CreateWindowExA(0, MAIN_WINDOW_CLASS, WINDOW_TITLE, MAIN_WINDOW_STYLE, x, y,
+                           MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr, nullptr,
+                           windowHandles.moduleInstance, nullptr);
+}
+
+void CreateChildControls() {
+    for (const ChildControl& control : CHILD_CONTROLS) {
+        const HWND parent = control.parent == ParentWindow::Main ? windowHandles.mainWindow : windowHandles.progressBar;
+        const HWND child = CreateWindowExA(0, control.className, control.text, control.style, control.x, control.y,
+                                           control.width, control.height, parent,
+                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                           windowHandles.moduleInstance, nullptr);
+        *control.handle = child;
+        ShowWindow(child, SW_SHOWNORMAL);
+        if (control.usesGuiFont) {
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        }
+        if (child == windowHandles.progressBar) {
+            SendMessageA(child, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+        }
+        if (child == windowHandles.iconStatic) {
+            SendMessageA(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));
+        }
+    }
+}
+
+// Dialog-style keyboard handling makes the underlined letters work (Alt+C,
+// Alt+D, Alt+P, Alt+A press their buttons). Enter and Escape then arrive as
+// commands 1 and 2, which the window ignores.
+int RunMessageLoop() {
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageA(windowHandles.mainWindow, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
+    windowHandles.moduleInstance = moduleInstance;
+    windowHandles.appIcon = LoadIconA(moduleInstance, APP_ICON_NAME);
+    if (!RegisterMainWindowClass()) return 1;
+    InitCommonControls();
+
+    // Without its window the program would run on unseen, with nothing to close.
+    windowHandles.mainWindow = CreateMainWindow();
+    if (windowHandles.mainWindow == nullptr) return 1;
+    ShowWindow(windowHandles.mainWindow, SW_SHOWNORMAL);
+    CreateChildControls();
+
+    appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
+    return RunMessageLoop();
+}

@@ -1,0 +1,16 @@
+// The two password dialogs, shown modally over the main window from the
+// program's resources.
+#pragma once
+
+#include <windows.h>
+
+// IDD_NEW_PASSWORD: "Valider" leaves the password, ended by 0xA3, in
+// appState.enteredPassword; "Annuler" or closing sets passwordMode to 0, so
+// the container gets no password. Returns false when the dialog could not be
+// shown at all.
+bool AskForNewPassword(HWND owner);
+
+// IDD_PASSWORD: "Valider" takes the entry into enteredPassword and checks it
+// (verifyResult 0 or 1); "Annuler", closing, or a dialog that could not be
+// shown gives verifyResult 3.
+void AskForPassword(HWND owner);
