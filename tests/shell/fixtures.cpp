@@ -1,0 +1,123 @@
+// The end-to-end tests' fixture and the jobs it runs through the real dialogs.
+#include "fixtures.h"
+
+#include "code_table.h"
+#include "commands.h"
+#include "container_format.h"
+#include "resource_ids.h"
+
+namespace {
+
+std::string Encode(const std::string& text, CodeVariant variant) {
+    std::string encoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one newline
+        const Code code = EncodeChar(variant, byte);
+        if (code.length == 0) {
+            encoded += static_cast<char>(byte);
+        } else {
+            encoded.append(code.text, code.length);
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+std::string MakeContainer(const std::string& text, const std::string* password) {
+    std::string container = CONTAINER_MARKER;
+    if (password == nullptr) {
+        container += MODE_NO_PASSWORD;
+    } else {
+        container += MODE_PASSWORD;
+        container += Encode(*password, CodeVariant::Password);
+        container += PASSWORD_FIELD_END;
+    }
+    return container + Encode(text, CodeVariant::Content);
+}
+
+void QuillonTest::SetUp() {
+    folder = NewTestFolder();
+    ASSERT_TRUE(StartQuillon(&quillon)) << "quillon.exe did not start: " << QuillonExePath();
+}
+
+void QuillonTest::TearDown() {
+    if (quillon.process.hProcess == nullptr) return;
+    if (!WaitUntilIdle(quillon)) {
+        KillQuillon(&quillon);
+        ADD_FAILURE() << "quillon.exe was still busy at the end of the test";
+        return;
+    }
+    EXPECT_EQ(CloseQuillon(&quillon), 0);
+}
+
+void QuillonTest::StartJob(int commandId, const std::string& source, const std::string& destination,
+                           bool confirmReplace) {
+    Press(Button(quillon, commandId));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr) << "no open dialog";
+    ChooseFileInDialog(quillon, openDialog, source);
+    HWND saveDialog = WaitForFileDialog(quillon, openDialog);
+    ASSERT_NE(saveDialog, nullptr) << "no save dialog";
+    ChooseFileInDialog(quillon, saveDialog, destination, confirmReplace);
+}
+
+void QuillonTest::WaitForJobEnd() {
+    EXPECT_TRUE(WaitForText(PercentLabel(quillon), PERCENT_DONE)) << "the pass never showed 100%";
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+}
+
+void QuillonTest::Encrypt(const std::string& source, const std::string& destination, const std::string* password,
+                          bool confirmReplace) {
+    StartJob(CMD_ENCRYPT, source, destination, confirmReplace);
+    if (password != nullptr) {
+        HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
+        ASSERT_NE(dialog, nullptr) << "no new-password dialog";
+        AnswerPasswordDialog(dialog, IDC_NEW_PASSWORD_EDIT, *password, IDC_NEW_PASSWORD_OK);
+    }
+    WaitForJobEnd();
+}
+
+void QuillonTest::Decrypt(const std::string& source, const std::string& destination, const std::string* password,
+                          bool confirmReplace) {
+    StartJob(CMD_DECRYPT, source, destination, confirmReplace);
+    if (password != nullptr) {
+        HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+        ASSERT_NE(dialog, nullptr) << "no password dialog";
+        AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, *password, IDC_PASSWORD_OK);
+    }
+    WaitForJobEnd();
+}
+
+bool QuillonTest::PasswordBoxTicked() const {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(Button(quillon, CMD_PASSWORD), BM_GETCHECK, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &state);
+    return state == BST_CHECKED;
+}
+
+void QuillonTest::TogglePasswordBox() {
+    Press(Button(quillon, CMD_PASSWORD));
+    WaitUntilIdle(quillon);
+}
+
+std::string QuillonTest::DismissMessageBox() {
+    HWND box = WaitForMessageBox(quillon);
+    if (box == nullptr) return "<no message box>";
+    const std::string text = MessageBoxText(box);
+    Press(GetDlgItem(box, IDOK));
+    WaitForDialogToClose(box);
+    WaitUntilIdle(quillon);
+    return text;
+}
+
+void QuillonTest::ExpectFolderHolds(const std::string& names) const {
+    EXPECT_EQ(ListFolder(folder), names);
+}
+
+void QuillonTest::ExpectNoDialog() const {
+    // Long enough for a dialog that would follow to appear.
+    Sleep(500);
+    HWND dialog = WaitForDialog(quillon, "", nullptr, 0);
+    EXPECT_EQ(dialog, nullptr) << "unexpected " << Describe(dialog);
+}

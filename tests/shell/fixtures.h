@@ -1,0 +1,59 @@
+// What the end-to-end tests share: a fixture that starts quillon.exe in a
+// fresh folder and checks on the way out that it closes with exit code 0,
+// whole jobs run through the real dialogs, and containers made from the code
+// table for the decryption cases.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quillon_driver.h"
+
+// The texts as they appear in the program, in Windows-1252.
+inline const std::string UNKNOWN = "Inconnu";
+inline const std::string PERCENT_AT_REST = "  0%";
+inline const std::string PERCENT_DONE = "100%";
+
+// A text with Windows line ends, accents, a byte that is no member of the
+// code and the byte 0x1A, which text-mode reading would stop at.
+inline const std::string SAMPLE_TEXT =
+    "Bonjour \xE0 tous,\r\nl'\xE9t\xE9 est l\xE0 ^ `\r\n\x1A" "fin\r\n";
+
+// A container as the program writes it: the marker, the mode, for a password
+// its field and '&', then `text` (line ends as one newline) in the code.
+std::string MakeContainer(const std::string& text, const std::string* password = nullptr);
+
+class QuillonTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Every test ends by closing the window: the program must end with 0.
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const { return folder + name; }
+
+    // Presses a workflow's button and answers both file dialogs.
+    void StartJob(int commandId, const std::string& source, const std::string& destination,
+                  bool confirmReplace = false);
+    // Waits for the pass's "100%" and then for the job's end.
+    void WaitForJobEnd();
+    // A whole encryption; with a password when `password` is given, which
+    // expects the new-password dialog.
+    void Encrypt(const std::string& source, const std::string& destination, const std::string* password = nullptr,
+                 bool confirmReplace = false);
+    void Decrypt(const std::string& source, const std::string& destination, const std::string* password = nullptr,
+                 bool confirmReplace = false);
+    // Reads the check box's mark (between jobs only).
+    bool PasswordBoxTicked() const;
+    // Presses the check box and waits until it has been handled.
+    void TogglePasswordBox();
+    // Presses OK in the message box now shown, and returns its text.
+    std::string DismissMessageBox();
+    // No dialog or message box of quillon is open.
+    void ExpectNoDialog() const;
+    // No temporary file or other stray file beside the job's files.
+    void ExpectFolderHolds(const std::string& names) const;
+
+    Quillon quillon{};
+    std::string folder;
+};

@@ -1,0 +1,373 @@
+// Drives quillon.exe from another process: its windows, its dialogs, its files.
+#include "quillon_driver.h"
+
+#include <commctrl.h>
+
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr DWORD POLL_INTERVAL_MS = 20;
+constexpr char DIALOG_CLASS[] = "#32770";
+constexpr char MESSAGE_BOX_TITLE[] = "Quillon Version 1.0";
+constexpr char PASSWORD_DIALOG_TITLE[] = "Acc\xE8s Fichier";
+
+template <typename Predicate>
+bool WaitFor(Predicate ready, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!ready()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(POLL_INTERVAL_MS);
+    }
+    return true;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+struct DialogSearch {
+    DWORD processId;
+    const std::string* title;
+    HWND other;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId || window == search->other || !IsWindowVisible(window)) return TRUE;
+    if (ClassOf(window) != DIALOG_CLASS) return TRUE;
+    if (!search->title->empty() && TextOf(window) != *search->title) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A dialog found by its window may still be setting itself up; a message
+// sent to it returns only once it reads its queue, ready for the user.
+void WaitUntilReady(HWND dialog) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &result);
+}
+
+HWND FindDialog(const Quillon& quillon, const std::string& title, HWND other) {
+    DialogSearch search{quillon.processId, &title, other, nullptr};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A child of the main window by its place in the client area.
+HWND ChildAt(HWND parent, int x, int y) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect;
+        GetWindowRect(child, &rect);
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+        if (rect.left == x && rect.top == y) return child;
+    }
+    return nullptr;
+}
+
+// The file name box of Wine's and Windows' file dialogs: an edit, or a
+// combo box with an edit inside.
+HWND FileNameBox(HWND dialog) {
+    constexpr int FILE_NAME_COMBO = 0x47C;  // cmb13
+    constexpr int FILE_NAME_EDIT = 0x480;   // edt1
+    HWND box = GetDlgItem(dialog, FILE_NAME_COMBO);
+    if (box != nullptr) {
+        HWND edit = FindWindowExA(box, nullptr, "Edit", nullptr);
+        return edit != nullptr ? edit : box;
+    }
+    return GetDlgItem(dialog, FILE_NAME_EDIT);
+}
+
+struct ChildSearch {
+    const char* className;
+    const std::string* text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<ChildSearch*>(parameter);
+    if (lstrcmpiA(ClassOf(window).c_str(), search->className) != 0 || TextOf(window) != *search->text) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+std::string QuillonExePath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    folder.erase(folder.find_last_of("\\/") + 1);
+    return folder + "quillon.exe";
+}
+
+bool StartQuillon(Quillon* quillon) {
+    *quillon = Quillon{};
+    std::string commandLine = "\"" + QuillonExePath() + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &quillon->process)) {
+        return false;
+    }
+    quillon->processId = quillon->process.dwProcessId;
+    WaitForInputIdle(quillon->process.hProcess, STEP_TIMEOUT_MS);
+    return WaitFor(
+        [&] {
+            for (HWND window = FindWindowA("QUIL", nullptr); window != nullptr;
+                 window = FindWindowExA(nullptr, window, "QUIL", nullptr)) {
+                DWORD processId = 0;
+                GetWindowThreadProcessId(window, &processId);
+                // The seventeenth child is created last; then the loop runs.
+                if (processId == quillon->processId && ChildAt(window, 409, 150) != nullptr) {
+                    quillon->mainWindow = window;
+                    return WaitUntilIdle(*quillon);
+                }
+            }
+            return false;
+        },
+        STEP_TIMEOUT_MS);
+}
+
+long CloseQuillon(Quillon* quillon) {
+    PostMessageA(quillon->mainWindow, WM_CLOSE, 0, 0);
+    DWORD exitCode = 0;
+    const bool ended = WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(quillon->process.hProcess, &exitCode);
+    if (!ended) {
+        KillQuillon(quillon);
+        return -1;
+    }
+    CloseHandle(quillon->process.hThread);
+    CloseHandle(quillon->process.hProcess);
+    quillon->process = PROCESS_INFORMATION{};
+    return static_cast<long>(exitCode);
+}
+
+void KillQuillon(Quillon* quillon) {
+    if (quillon->process.hProcess == nullptr) return;
+    TerminateProcess(quillon->process.hProcess, 99);
+    WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS);
+    CloseHandle(quillon->process.hThread);
+    CloseHandle(quillon->process.hProcess);
+    quillon->process = PROCESS_INFORMATION{};
+}
+
+std::string Describe(HWND window) {
+    if (window == nullptr) return "no window";
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "%p", static_cast<void*>(GetWindow(window, GW_OWNER)));
+    return ClassOf(window) + " \"" + TextOf(window) + "\" owned by " + owner;
+}
+
+std::string TextOf(HWND window) {
+    wchar_t wide[1024];
+    const int length = InternalGetWindowText(window, wide, 1024);
+    char bytes[2048];
+    const int byteCount = WideCharToMultiByte(1252, 0, wide, length, bytes, sizeof bytes, nullptr, nullptr);
+    return std::string(bytes, static_cast<std::size_t>(std::max(byteCount, 0)));
+}
+
+HWND FindChild(HWND parent, const char* className, const std::string& text) {
+    ChildSearch search{className, &text, nullptr};
+    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND SourceNameLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 30); }
+HWND SourcePathLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 50); }
+HWND ResultNameLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 70); }
+HWND ResultPathLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 90); }
+HWND ProgressBar(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 23, 158); }
+HWND PercentLabel(const Quillon& quillon) { return GetWindow(ProgressBar(quillon), GW_CHILD); }
+HWND Button(const Quillon& quillon, int commandId) { return GetDlgItem(quillon.mainWindow, commandId); }
+
+void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+HWND WaitForDialog(const Quillon& quillon, const std::string& title, HWND other, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindDialog(quillon, title, other)) != nullptr; }, timeoutMs);
+    if (found != nullptr) WaitUntilReady(found);
+    return found;
+}
+
+HWND WaitForFileDialog(const Quillon& quillon, HWND previous) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = FindDialog(quillon, "", previous);
+            return found != nullptr && FileNameBox(found) != nullptr && IsWindowEnabled(found);
+        },
+        STEP_TIMEOUT_MS);
+    if (found == nullptr || FileNameBox(found) == nullptr) return nullptr;
+    WaitUntilReady(found);
+    return found;
+}
+
+HWND WaitForPasswordDialog(const Quillon& quillon, int editId) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = FindDialog(quillon, PASSWORD_DIALOG_TITLE, nullptr);
+            return found != nullptr && GetDlgItem(found, editId) != nullptr;
+        },
+        STEP_TIMEOUT_MS);
+    if (found == nullptr || GetDlgItem(found, editId) == nullptr) return nullptr;
+    WaitUntilReady(found);
+    return found;
+}
+
+HWND WaitForMessageBox(const Quillon& quillon) { return WaitForDialog(quillon, MESSAGE_BOX_TITLE); }
+
+bool WaitForDialogToClose(HWND window, DWORD timeoutMs) {
+    return WaitFor([&] { return !IsWindow(window); }, timeoutMs);
+}
+
+std::string MessageBoxText(HWND messageBox) {
+    constexpr int MESSAGE_TEXT_ID = 0xFFFF;
+    return TextOf(GetDlgItem(messageBox, MESSAGE_TEXT_ID));
+}
+
+void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace) {
+    SendMessageA(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    Press(GetDlgItem(dialog, IDOK));
+    if (confirmReplace) {
+        HWND question = WaitForDialog(quillon, "", dialog);
+        if (question != nullptr && GetDlgItem(question, IDYES) != nullptr) Press(GetDlgItem(question, IDYES));
+    }
+    WaitForDialogToClose(dialog);
+}
+
+void CancelDialog(HWND dialog) {
+    Press(GetDlgItem(dialog, IDCANCEL));
+    WaitForDialogToClose(dialog);
+}
+
+void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId) {
+    SendMessageA(GetDlgItem(dialog, editId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
+    Press(GetDlgItem(dialog, buttonId));
+    WaitForDialogToClose(dialog);
+}
+
+bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs) {
+    return WaitFor([&] { return TextOf(label) == text; }, timeoutMs);
+}
+
+bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(quillon.mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
+int BarPosition(const Quillon& quillon) {
+    DWORD_PTR position = 0;
+    SendMessageTimeoutA(ProgressBar(quillon), PBM_GETPOS, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &position);
+    return static_cast<int>(position);
+}
+
+std::vector<DWORD> ScreenPixels(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> pixels(first, first + width * height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+double FilledPartOfBar(const Quillon& quillon) {
+    HWND bar = ProgressBar(quillon);
+    RECT rect;
+    GetWindowRect(bar, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const std::vector<DWORD> pixels = ScreenPixels(bar);
+
+    // The row a quarter down the bar, clear of the percentage in its middle;
+    // filled blocks are drawn in the highlight colour.
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const DWORD* row = pixels.data() + (height / 4) * width;
+    int filled = 0;
+    int inside = 0;
+    for (int x = 3; x < width - 3; ++x) {
+        const DWORD pixel = row[x];
+        ++inside;
+        if (RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF) == highlight) ++filled;
+    }
+    return inside > 0 ? static_cast<double>(filled) / inside : 0.0;
+}
+
+std::string NewTestFolder() {
+    static int counter = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char name[MAX_PATH];
+    // Process ids come back in later runs; the tick count makes the name new.
+    std::snprintf(name, sizeof name, "%squillon-e2e-%lu-%lu-%d\\", temp, GetCurrentProcessId(), GetTickCount(),
+                  ++counter);
+    CreateDirectoryA(name, nullptr);
+    return name;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return "<missing>";
+    std::string bytes;
+    char block[4096];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+    std::fclose(file);
+    return bytes;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+    return list;
+}

@@ -1,0 +1,104 @@
+// Drives a running quillon.exe from outside, as a user would: finds its
+// windows, presses buttons, fills the real file and password dialogs and
+// reads what the window shows.
+//
+// While a job runs or pauses, quillon's thread answers no sent message, so
+// everything here that may run during a job posts messages or reads window
+// texts without a message (InternalGetWindowText).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// How long a step may take before the test gives up (the longest job with
+// its pauses lasts under 9 seconds).
+constexpr DWORD STEP_TIMEOUT_MS = 20000;
+
+struct Quillon {
+    PROCESS_INFORMATION process;
+    DWORD processId;
+    HWND mainWindow;
+};
+
+// The quillon.exe beside this test program.
+std::string QuillonExePath();
+
+// Starts quillon.exe and waits for its main window (class "QUIL").
+bool StartQuillon(Quillon* quillon);
+// Closes the main window as the close box does and waits for the process to
+// end; returns its exit code, or -1 when it did not end.
+long CloseQuillon(Quillon* quillon);
+// Ends a program that a failed test left running.
+void KillQuillon(Quillon* quillon);
+
+// Class, title and owner of a window, for failure messages.
+std::string Describe(HWND window);
+
+// A window's text, as Windows-1252 bytes, read without a message.
+std::string TextOf(HWND window);
+
+// The first child of `parent` (at any depth) with this class and text; null if none.
+HWND FindChild(HWND parent, const char* className, const std::string& text);
+
+// The main window's labels, by their position in the window.
+HWND SourceNameLabel(const Quillon& quillon);
+HWND SourcePathLabel(const Quillon& quillon);
+HWND ResultNameLabel(const Quillon& quillon);
+HWND ResultPathLabel(const Quillon& quillon);
+HWND ProgressBar(const Quillon& quillon);
+HWND PercentLabel(const Quillon& quillon);
+HWND Button(const Quillon& quillon, int commandId);
+
+// Presses a button by posting BM_CLICK: the program may be busy.
+void Press(HWND button);
+
+// Waits for a visible top-level dialog (class "#32770") of quillon's
+// process whose title satisfies `title` ("" for any title) and which is not
+// `other`; null after the timeout.
+HWND WaitForDialog(const Quillon& quillon, const std::string& title, HWND other = nullptr,
+                   DWORD timeoutMs = STEP_TIMEOUT_MS);
+// The open or save dialog now shown by quillon, other than `previous`.
+HWND WaitForFileDialog(const Quillon& quillon, HWND previous = nullptr);
+// The password dialog ("Acc\xE8s Fichier") holding the edit box `editId`.
+HWND WaitForPasswordDialog(const Quillon& quillon, int editId);
+// A message box of quillon ("Quillon Version 1.0").
+HWND WaitForMessageBox(const Quillon& quillon);
+// Waits until `window` is gone; false after the timeout.
+bool WaitForDialogToClose(HWND window, DWORD timeoutMs = STEP_TIMEOUT_MS);
+// The text of a message box.
+std::string MessageBoxText(HWND messageBox);
+
+// The three below return once the dialog is gone.
+// Types `path` into the file name box of a file dialog and presses OK.
+// `confirmReplace` answers Yes to the question a save dialog asks about an
+// existing file.
+void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace = false);
+void CancelDialog(HWND dialog);
+
+// Fills a password dialog's edit box and presses the given button.
+void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId);
+
+// Waits until `label` shows `text`; false after the timeout.
+bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs = STEP_TIMEOUT_MS);
+// Waits until quillon's thread answers messages again, i.e. the job is over.
+bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs = STEP_TIMEOUT_MS);
+// The bar's position; only between jobs.
+int BarPosition(const Quillon& quillon);
+
+// What the screen shows of `window`, one 0xRRGGBB value per pixel, row by
+// row (works while the program is busy).
+std::vector<DWORD> ScreenPixels(HWND window);
+
+// How much of the bar is drawn filled, from 0.0 to 1.0, read from the
+// screen's pixels (works while the program is busy).
+double FilledPartOfBar(const Quillon& quillon);
+
+// A fresh folder for one test, and files in it.
+std::string NewTestFolder();
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+// Names of the files in `folder`, sorted.
+std::string ListFolder(const std::string& folder);
