@@ -66,6 +66,7 @@ def main():
     parser.add_argument("--pass-timer", required=True)
     parser.add_argument("--cli-exe", required=True)
     parser.add_argument("--pass-timer-exe", required=True)
+    parser.add_argument("--window-pass-timer-exe", required=True)
     args = parser.parse_args()
 
     d = lambda name: os.path.join(args.data, name)
@@ -96,6 +97,16 @@ def main():
         "native decrypt": [timer, "decrypt", container, out + ".pass.txt"],
         "Wine decrypt": ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")],
     }, args.runs)
+    # The window's progress display on a real bar, against the same passes
+    # in a program whose display only keeps the position (as quillon-cli
+    # --quiet does), both under Wine, on 10 MB.
+    text10, container10, window = d("text10.txt"), d("text10.qL2"), args.window_pass_timer_exe
+    window_passes = pass_medians({
+        "window encrypt": ["wine", window, "encrypt", w(text10), w(out + ".window.qL2")],
+        "program encrypt": ["wine", timer_exe, "encrypt", w(text10), w(out + ".program.qL2")],
+        "window decrypt": ["wine", window, "decrypt", w(container10), w(out + ".window.txt")],
+        "program decrypt": ["wine", timer_exe, "decrypt", w(container10), w(out + ".program.txt")],
+    }, args.runs)
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
 
@@ -120,6 +131,10 @@ def main():
         ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", native["decrypt"], 2.0),
         ("Wine encrypt pass, in program (s)", passes["Wine encrypt"], "the native pass", passes["native encrypt"], 2.0),
         ("Wine decrypt pass, in program (s)", passes["Wine decrypt"], "the native pass", passes["native decrypt"], 2.0),
+        ("window encrypt pass, 10 MB (s)", window_passes["window encrypt"], "the pass in a program",
+         window_passes["program encrypt"], 1.2),
+        ("window decrypt pass, 10 MB (s)", window_passes["window decrypt"], "the pass in a program",
+         window_passes["program decrypt"], 1.2),
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {args.size} MB", small_peak, 1.05),
     ]
     print(f"Quillon benchmark: {args.size} MB French-like text, medians of {args.runs} runs")
@@ -135,7 +150,6 @@ def main():
     limit_met = small_peak < 8 and big_peak < 8
     print(f"{'peak memory, both sizes (MB)':<34} {max(small_peak, big_peak):>9.3f}  {'limit':<24} {8:>9.3f} "
           f"{max(small_peak, big_peak) / 8:>7.2f} {'< 1.00':>8}  {'yes' if limit_met else 'no'}")
-    print(f"{'window passes, 10 MB':<34} {'not measured: the Windows program has no hook that times its passes'}")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,79 @@
+// Times one engine pass with the window's own progress display driving a real
+// progress bar (Windows only), for comparison with pass_timer.exe: the
+// figure is the passes with the bar, without the program's fixed pauses.
+//
+//   window_pass_timer encrypt SOURCE DESTINATION
+//   window_pass_timer decrypt SOURCE DESTINATION
+// Prints the seconds the pass took (the count included, the file opening not).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "quillon_engine.h"
+#include "window_handles.h"
+#include "window_progress.h"
+
+MainWindowHandles windowHandles;
+
+// A window with the main window's progress bar and percentage label, at the
+// same places and with the same styles.
+static bool CreateProgressWindow() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    windowClass.lpszClassName = "QUILBENCH";
+    if (RegisterClassExA(&windowClass) == 0) return false;
+    InitCommonControls();
+    windowHandles.mainWindow = CreateWindowExA(0, "QUILBENCH", "Quillon bench", WS_VISIBLE | WS_SYSMENU, 100, 100,
+                                               492, 236, nullptr, nullptr, windowClass.hInstance, nullptr);
+    windowHandles.progressBar = CreateWindowExA(0, PROGRESS_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, 23, 158, 323, 25,
+                                                windowHandles.mainWindow, nullptr, windowClass.hInstance, nullptr);
+    if (windowHandles.progressBar == nullptr) return false;
+    SendMessageA(windowHandles.progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    windowHandles.percentLabel =
+        CreateWindowExA(0, "STATIC", "  0%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 145, 5, 30, 15,
+                        windowHandles.progressBar, nullptr, windowClass.hInstance, nullptr);
+    UpdateWindow(windowHandles.mainWindow);
+    return windowHandles.percentLabel != nullptr;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[1], "encrypt") != 0 && std::strcmp(argv[1], "decrypt") != 0)) {
+        std::fprintf(stderr, "usage: window_pass_timer encrypt|decrypt SOURCE DESTINATION\n");
+        return 2;
+    }
+    if (!CreateProgressWindow()) {
+        std::fprintf(stderr, "window_pass_timer: cannot create the window\n");
+        return 1;
+    }
+    appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
+    appState.inputStream = std::fopen(argv[2], "rb");
+    appState.outputStream = std::fopen(argv[3], "wb");
+    if (appState.inputStream == nullptr || appState.outputStream == nullptr) {
+        std::fprintf(stderr, "window_pass_timer: cannot open %s or %s\n", argv[2], argv[3]);
+        return 1;
+    }
+
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (std::strcmp(argv[1], "encrypt") == 0) {
+        RunEncryption();
+    } else {
+        PrepareDecryption();
+        if (!appState.containerInvalid) RunDecryption();
+    }
+    QueryPerformanceCounter(&end);
+
+    if (appState.readFailed || appState.writeFailed || appState.containerInvalid) {
+        std::fprintf(stderr, "window_pass_timer: the pass failed\n");
+        return 1;
+    }
+    std::printf("%.6f\n", static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    DestroyWindow(windowHandles.mainWindow);
+    return 0;
+}
