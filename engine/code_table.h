@@ -179,8 +179,8 @@ struct VariantTables {
     int16_t alone[256];           // what a one-byte token puts out: a one-character code's member, or the byte
 };
 
-constexpr bool IsMemberOf(CodeVariant variant, unsigned char byte) {
-    return !(variant == CodeVariant::Password && byte == CONTENT_ONLY_MEMBER);
+constexpr bool IsMemberOf(CodeVariant variant, unsigned char value) {
+    return !(variant == CodeVariant::Password && value == CONTENT_ONLY_MEMBER);
 }
 
 constexpr VariantTables BuildTables(CodeVariant variant) {
@@ -214,14 +214,14 @@ constexpr const VariantTables& TablesOf(CodeVariant variant) {
 
 }  // namespace code_table_detail
 
-// The code of `byte` in `variant`, or a Code of length 0 for a plain byte.
-constexpr Code EncodeChar(CodeVariant variant, unsigned char byte) {
-    return code_table_detail::TablesOf(variant).encode[byte];
+// The code of `value` in `variant`, or a Code of length 0 for a plain byte.
+constexpr Code EncodeChar(CodeVariant variant, unsigned char value) {
+    return code_table_detail::TablesOf(variant).encode[value];
 }
 
-// What `byte` is when it starts a token.
-constexpr ClassifiedByte ClassifyByte(CodeVariant variant, unsigned char byte) {
-    return code_table_detail::TablesOf(variant).classify[byte];
+// What `value` is when it starts a token.
+constexpr ClassifiedByte ClassifyByte(CodeVariant variant, unsigned char value) {
+    return code_table_detail::TablesOf(variant).classify[value];
 }
 
 // The member coded by `lead` ('0' to '9') followed by `second`, or NO_CODE.

@@ -21,9 +21,9 @@ struct Decoder {
 // What a token puts out when it puts out nothing.
 constexpr int NO_OUTPUT = NO_CODE;
 
-// Whether `byte`, read in Ready, is a lead character: the leads are the ten
+// Whether `value`, read in Ready, is a lead character: the leads are the ten
 // digits in both variants, which the code table's lookups confirm below.
-constexpr bool IsLeadCharacter(unsigned char byte) { return static_cast<unsigned>(byte - '0') < 10u; }
+constexpr bool IsLeadCharacter(unsigned char value) { return static_cast<unsigned>(value - '0') < 10u; }
 
 namespace decoder_detail {
 constexpr bool LeadsAreTheDigits(CodeVariant variant) {
@@ -49,15 +49,15 @@ inline int DecodeToken(CodeVariant variant, unsigned char first, unsigned char s
 // The same machine fed one byte at a time, for readers that take a byte at a
 // time or whose token is cut by the end of a block. Returns the byte to put
 // out, or NO_OUTPUT (also for a lead, whose token is not complete yet).
-inline int DecodeByte(Decoder& decoder, unsigned char byte) {
+inline int DecodeByte(Decoder& decoder, unsigned char value) {
     if (decoder.state == DecodeState::AfterLead) {
         decoder.state = DecodeState::Ready;
-        return DecodeToken(decoder.variant, decoder.lead, byte);
+        return DecodeToken(decoder.variant, decoder.lead, value);
     }
-    if (IsLeadCharacter(byte)) {
+    if (IsLeadCharacter(value)) {
         decoder.state = DecodeState::AfterLead;
-        decoder.lead = byte;
+        decoder.lead = value;
         return NO_OUTPUT;
     }
-    return DecodeToken(decoder.variant, byte, 0);
+    return DecodeToken(decoder.variant, value, 0);
 }

@@ -70,9 +70,9 @@ inline void WriteOutputBytes(const char* bytes, std::size_t count) {
 
 // Puts one byte of text at `out`, in room already reserved, and returns the
 // next place: a newline takes the platform's line end.
-inline unsigned char* PutTextByte(unsigned char* out, unsigned char byte) {
-    if (TEXT_LINE_ENDS_ARE_CRLF && byte == '\n') *out++ = '\r';
-    *out = byte;
+inline unsigned char* PutTextByte(unsigned char* out, unsigned char value) {
+    if (TEXT_LINE_ENDS_ARE_CRLF && value == '\n') *out++ = '\r';
+    *out = value;
     return out + 1;
 }
 
