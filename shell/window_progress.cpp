@@ -10,15 +10,32 @@
 
 namespace {
 
+constexpr int32_t BAR_MINIMUM = 0;
+constexpr int32_t BAR_MAXIMUM = 100;
+
+// Each position sent is painted at once, which takes milliseconds (about 3 ms
+// under Wine on a software X server), while a pass moves the bar a hundred
+// times in a fraction of a second: the bar takes a new position at most this
+// often, 20 times a second, and its two ends at once.
+constexpr DWORD BAR_REFRESH_INTERVAL_MS = 50;
+
 // The bar starts at 0 when it is created.
-int32_t lastSentBarPosition = 0;
+int32_t lastSentBarPosition = BAR_MINIMUM;
+DWORD lastSentTime = 0;
 
 }  // namespace
 
 // The engine calls this at every advance; most advances leave the position as
 // it was, and a message per advance would cost seconds on a large text.
 void SetWindowBarPosition(int32_t position) {
+    // The bar shows positions past its range as its ends, as it clamps them itself.
+    if (position < BAR_MINIMUM) position = BAR_MINIMUM;
+    if (position > BAR_MAXIMUM) position = BAR_MAXIMUM;
     if (position == lastSentBarPosition) return;
+    const DWORD now = GetTickCount();
+    const bool atAnEnd = position == BAR_MINIMUM || position == BAR_MAXIMUM;
+    if (!atAnEnd && now - lastSentTime < BAR_REFRESH_INTERVAL_MS) return;
+    lastSentTime = now;
     lastSentBarPosition = position;
     SendMessageA(windowHandles.progressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     // Nothing would paint the bar before the job ends otherwise.
