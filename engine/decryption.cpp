@@ -64,15 +64,17 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         // has a spare byte behind its end, and the value is then not used.
         const int decoded = DecodeToken(CodeVariant::Content, first, body[1]);
         body += 1 + isLead;
+        // PutTextByte without its branches: whether a token puts out a byte,
+        // and whether that byte is a newline, is as random as the token.
         const auto byte = static_cast<unsigned char>(decoded);
         if (TEXT_LINE_ENDS_ARE_CRLF) {
             const bool newline = decoded == '\n';
             out[0] = newline ? static_cast<unsigned char>('\r') : byte;
             out[newline] = byte;
-            out += (decoded != NO_CODE) * (1 + newline);
+            out += (decoded != NO_OUTPUT) * (1 + newline);
         } else {
             out[0] = byte;
-            out += decoded != NO_CODE;
+            out += decoded != NO_OUTPUT;
         }
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
