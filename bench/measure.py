@@ -91,7 +91,9 @@ def main():
         "decrypt": ["wine", exe, "decrypt", "--quiet", w(container), w(out + ".win.txt")],
     }, args.runs)
     timer, timer_exe = args.pass_timer, args.pass_timer_exe
+    characters = os.path.getsize(text)
     passes = pass_medians({
+        "native advances": [timer, "advances", str(characters)],
         "native encrypt": [timer, "encrypt", text, out + ".pass.qL2"],
         "Wine encrypt": ["wine", timer_exe, "encrypt", w(text), w(out + ".winpass.qL2")],
         "native decrypt": [timer, "decrypt", container, out + ".pass.txt"],
@@ -99,14 +101,16 @@ def main():
     }, args.runs)
     # The window's progress display on a real bar, against the same passes
     # in a program whose display only keeps the position (as quillon-cli
-    # --quiet does), both under Wine, on 10 MB.
+    # --quiet does), both under Wine, on 10 MB. Passes this short vary
+    # by a tenth from run to run, so they take more runs.
     text10, container10, window = d("text10.txt"), d("text10.qL2"), args.window_pass_timer_exe
+    window_runs = max(args.runs, 11)
     window_passes = pass_medians({
         "window encrypt": ["wine", window, "encrypt", w(text10), w(out + ".window.qL2")],
         "program encrypt": ["wine", timer_exe, "encrypt", w(text10), w(out + ".program.qL2")],
         "window decrypt": ["wine", window, "decrypt", w(container10), w(out + ".window.txt")],
         "program decrypt": ["wine", timer_exe, "decrypt", w(container10), w(out + ".program.txt")],
-    }, args.runs)
+    }, window_runs)
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
 
@@ -127,6 +131,11 @@ def main():
         # to tell the engine's share from the front end's.
         ("native encrypt pass alone (s)", passes["native encrypt"], "basenc --base16", native["basenc"], 0.5),
         ("native decrypt pass alone (s)", passes["native decrypt"], "basenc -d --base16", native["basenc -d"], 0.3),
+        # The display call that every advance makes, alone, to a display that
+        # does nothing: a pass can be no faster. Each character of the text
+        # is one advance when encrypting and one token when decrypting.
+        ("display calls alone (s)", passes["native advances"], "basenc --base16", native["basenc"], None),
+        ("display calls alone (s)", passes["native advances"], "basenc -d --base16", native["basenc -d"], None),
         ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", native["encrypt"], 2.0),
         ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", native["decrypt"], 2.0),
         ("Wine encrypt pass, in program (s)", passes["Wine encrypt"], "the native pass", passes["native encrypt"], 2.0),
@@ -137,7 +146,8 @@ def main():
          window_passes["program decrypt"], 1.2),
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {args.size} MB", small_peak, 1.05),
     ]
-    print(f"Quillon benchmark: {args.size} MB French-like text, medians of {args.runs} runs")
+    print(f"Quillon benchmark: {args.size} MB French-like text, medians of {args.runs} runs "
+          f"({window_runs} for the window's rows)")
     print(f"floors: cat text {native['cat text']:.3f} s, cat hex {native['cat hex']:.3f} s; "
           f"Wine start-up: encrypt {wine['start encrypt']:.3f} s, decrypt {wine['start decrypt']:.3f} s")
     header = f"{'figure':<34} {'value':>9}  {'reference':<24} {'value':>9} {'ratio':>7} {'target':>8}  met"
@@ -145,8 +155,10 @@ def main():
     print("-" * len(header))
     for figure, value, reference, reference_value, target in rows:
         ratio = value / reference_value
+        target_text = "-" if target is None else "<= " + format(target, ".2f")
+        met = "-" if target is None else "yes" if ratio <= target else "no"
         print(f"{figure:<34} {value:>9.3f}  {reference:<24} {reference_value:>9.3f} {ratio:>7.2f} "
-              f"{'<= ' + format(target, '.2f'):>8}  {'yes' if ratio <= target else 'no'}")
+              f"{target_text:>8}  {met}")
     limit_met = small_peak < 8 and big_peak < 8
     print(f"{'peak memory, both sizes (MB)':<34} {max(small_peak, big_peak):>9.3f}  {'limit':<24} {8:>9.3f} "
           f"{max(small_peak, big_peak) / 8:>7.2f} {'< 1.00':>8}  {'yes' if limit_met else 'no'}")

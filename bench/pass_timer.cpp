@@ -3,9 +3,14 @@
 //
 //   pass_timer encrypt SOURCE DESTINATION
 //   pass_timer decrypt SOURCE DESTINATION
+//   pass_timer advances COUNT
 // Prints the seconds the pass took (the count included, the file opening not).
+// "advances" times only the COUNT + 1 progress advances of an encryption pass
+// over COUNT characters, made as the pass makes them, to a display that does
+// nothing: the least that a display call at every advance costs.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "quillon_engine.h"
@@ -17,9 +22,38 @@ static void IgnoreText(const char*) {}
 
 static const ProgressDisplay keepLastPosition{KeepPosition, IgnoreText};
 
+static void IgnorePosition(int32_t) {}
+static const ProgressDisplay ignoreAll{IgnorePosition, IgnoreText};
+
+static double TimeAdvances(int64_t count) {
+    appState.progressDisplay = &ignoreAll;
+    const auto start = std::chrono::steady_clock::now();
+    appState.charCount = count;
+    StartProgress();
+    ProgressRun progress = BeginProgressRun();
+    for (int64_t left = count; left > 0;) {
+        const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(left));
+        if (exact == 0) {
+            AdvanceProgressRun(progress);
+            --left;
+            continue;
+        }
+        for (std::size_t i = 0; i < exact; ++i) AdvanceInStretch(progress);
+        left -= static_cast<int64_t>(exact);
+    }
+    AdvanceProgressRun(progress);
+    EndProgressRun(progress);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return seconds.count();
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "advances") == 0) {
+        std::printf("%.6f\n", TimeAdvances(std::strtoll(argv[2], nullptr, 10)));
+        return 0;
+    }
     if (argc != 4 || (std::strcmp(argv[1], "encrypt") != 0 && std::strcmp(argv[1], "decrypt") != 0)) {
-        std::fprintf(stderr, "usage: pass_timer encrypt|decrypt SOURCE DESTINATION\n");
+        std::fprintf(stderr, "usage: pass_timer encrypt|decrypt SOURCE DESTINATION | advances COUNT\n");
         return 2;
     }
     const bool encrypting = std::strcmp(argv[1], "encrypt") == 0;
