@@ -40,7 +40,7 @@ static_assert(LeadsAreTheDigits(CodeVariant::Content) && LeadsAreTheDigits(CodeV
 // after it, which counts only when `first` is a lead. Returns the byte put
 // out, or NO_OUTPUT. Written without a branch on the kind of token: in a text
 // it is random, and a mispredicted branch per token costs more than both lookups.
-inline int DecodeToken(CodeVariant variant, unsigned char first, unsigned char second) {
+constexpr int DecodeToken(CodeVariant variant, unsigned char first, unsigned char second) {
     const code_table_detail::VariantTables& tables = code_table_detail::TablesOf(variant);
     const int leadMask = -static_cast<int>(IsLeadCharacter(first));
     return (tables.decodePair[(first - '0') & leadMask][second] & leadMask) | (tables.alone[first] & ~leadMask);

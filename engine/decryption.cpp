@@ -7,6 +7,7 @@
 #include "password_field.h"
 #include "progress.h"
 #include "stream_buffers.h"
+#include "token_scan.h"
 
 void PrepareDecryption() {
     appState.readFailed = 0;
@@ -39,6 +40,21 @@ void PrepareDecryption() {
     // leaves passwordMode and storedPassword as they were.
 }
 
+// Puts the byte a token gives at `out`, in room already reserved, and returns
+// the next place: PutTextByte without its branches, since whether a token
+// puts out a byte, and whether that byte is a newline, is as random as the token.
+static inline unsigned char* PutDecoded(unsigned char* out, int decoded) {
+    const auto byte = static_cast<unsigned char>(decoded);
+    if (TEXT_LINE_ENDS_ARE_CRLF) {
+        const bool newline = decoded == '\n';
+        out[0] = newline ? static_cast<unsigned char>('\r') : byte;
+        out[newline] = byte;
+        return out + (decoded != NO_OUTPUT) * (1 + newline);
+    }
+    out[0] = byte;
+    return out + (decoded != NO_OUTPUT);
+}
+
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
 // A pair cut by the block's end leaves the decoder in AfterLead.
@@ -50,11 +66,23 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         const int decoded = DecodeByte(decoder, *body++);
         if (decoded != NO_OUTPUT) out = PutTextByte(out, static_cast<unsigned char>(decoded));
     }
+    // Whole groups, while the block holds the byte after the group: the
+    // second character of a pair that the group's last byte leads.
+    uint32_t pairCarried = 0;
+    while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
+        for (uint32_t starts = TokenStarts(LeadBytes(body), pairCarried); starts != 0; starts &= starts - 1) {
+            const unsigned at = LowestBit(starts);
+            AdvanceProgressRun(progress);
+            out = PutDecoded(out, DecodeContentToken(body + at));
+        }
+        body += TOKEN_GROUP_SIZE;
+    }
+    body += pairCarried;  // decoded with the pair it ends
+    // The rest, one token after the other.
     while (body < end) {
         AdvanceProgressRun(progress);
         const unsigned char first = body[0];
         const unsigned isLead = IsLeadCharacter(first);
-        // Tested in this order so that the kind of token is no branch here.
         if (body + 1 == end && isLead) {
             decoder.state = DecodeState::AfterLead;
             decoder.lead = first;
@@ -62,20 +90,8 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         }
         // body[1] is read also behind a one-byte token: the reader's block
         // has a spare byte behind its end, and the value is then not used.
-        const int decoded = DecodeToken(CodeVariant::Content, first, body[1]);
+        out = PutDecoded(out, DecodeContentToken(body));
         body += 1 + isLead;
-        // PutTextByte without its branches: whether a token puts out a byte,
-        // and whether that byte is a newline, is as random as the token.
-        const auto byte = static_cast<unsigned char>(decoded);
-        if (TEXT_LINE_ENDS_ARE_CRLF) {
-            const bool newline = decoded == '\n';
-            out[0] = newline ? static_cast<unsigned char>('\r') : byte;
-            out[newline] = byte;
-            out += (decoded != NO_OUTPUT) * (1 + newline);
-        } else {
-            out[0] = byte;
-            out += decoded != NO_OUTPUT;
-        }
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
     return progress;

@@ -1,7 +1,9 @@
 // The decoding state machine shared by the password field and the body.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "code_table.h"
 #include "decoder.h"
@@ -90,4 +92,38 @@ TEST(Decoder, SecondByteIsNeverTakenAsANewToken) {
     EXPECT_EQ(DecodeByte(decoder, '5'), DecodePair(CodeVariant::Password, '5', '5'));
     EXPECT_EQ(decoder.state, DecodeState::Ready);
     EXPECT_EQ(DecodeByte(decoder, 0xFF), 0xFF);
+}
+
+// The body is decoded by groups of bytes whose token starts are found at
+// once, and byte by byte where a block ends. Bodies of random bytes, rich in
+// runs of lead characters of every length, must give what the byte-at-a-time
+// machine gives, and the same advances, whatever the reads' size: blocks of
+// one byte never hold a whole group, others cut groups and pairs anywhere.
+// No CR: the reader would join it to an LF on Windows.
+TEST(Decoder, BodiesDecodedByGroupsMatchTheByteAtATimeMachine) {
+    std::mt19937 random(11);
+    const std::string someBytes = "0123456789" + std::string(SECOND_CAPITALS) + OneCharCodeCharacter() + "az\xE9\n\x1A";
+    std::vector<std::string> bodies = {std::string(33, '7'), std::string(64, '0') + "A",
+                                       "5" + std::string(31, 'A') + "5", std::string(97, '3')};
+    for (int i = 0; i < 60; ++i) {
+        std::string body(random() % 700, ' ');
+        const bool leadsOnly = i % 4 == 0;  // long runs of leads, cut anywhere
+        for (char& c : body) c = someBytes[random() % (leadsOnly ? 10 : someBytes.size())];
+        bodies.push_back(body);
+    }
+    for (const std::string& body : bodies) {
+        std::string expected;
+        for (const char c : DecodeAll(body)) expected += TEXT_LINE_ENDS_ARE_CRLF && c == '\n' ? "\r\n" : std::string(1, c);
+        SetInputBlockSize(1);
+        ResetEngine();
+        ASSERT_EQ(Decrypt("[QLN20]0" + body).text, expected) << body;
+        const std::vector<int32_t> positions = Recorded().positions;
+        for (const std::size_t blockSize : {STREAM_BLOCK_SIZE, std::size_t{33}, std::size_t{34}, std::size_t{65}}) {
+            SetInputBlockSize(blockSize);
+            ResetEngine();
+            EXPECT_EQ(Decrypt("[QLN20]0" + body).text, expected) << body << ", blocks of " << blockSize;
+            EXPECT_EQ(Recorded().positions, positions) << body << ", blocks of " << blockSize;
+        }
+    }
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }

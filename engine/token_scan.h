@@ -1,0 +1,107 @@
+// Decoding a container body by groups of 32 bytes: where the group's tokens
+// start, found at once, and what each token gives, in one load. Read one
+// token after the other, the place of each token depends on the kind of the
+// one before it, a chain of loads as long as the body; found by group, the
+// only thing one group hands the next is one bit.
+//
+// The rule that makes it work: a byte that follows a byte other than a lead
+// character starts a token, since that byte was a whole token or ended a
+// pair. So every run of lead characters begins on a token start, its first,
+// third, fifth... bytes lead pairs, and each of those is followed by the
+// second character of its pair.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "decoder.h"
+
+constexpr std::size_t TOKEN_GROUP_SIZE = 32;
+
+// Bit j is set when group[j] is a lead character, one byte at a time.
+inline uint32_t LeadBytesOneByOne(const unsigned char* group) {
+    uint32_t leads = 0;
+    for (std::size_t j = 0; j < TOKEN_GROUP_SIZE; ++j) {
+        leads |= static_cast<uint32_t>(IsLeadCharacter(group[j])) << j;
+    }
+    return leads;
+}
+
+// The same bits, sixteen bytes at a time where the processor allows it.
+inline uint32_t LeadBytes(const unsigned char* group) {
+#if defined(__SSE2__)
+    // A lead is a byte less '0' of 9 or below, as an unsigned byte: it is
+    // then the smaller of itself and 9.
+    const __m128i zeroDigit = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    __m128i low = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group)), zeroDigit);
+    __m128i high = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 16)), zeroDigit);
+    low = _mm_cmpeq_epi8(_mm_min_epu8(low, nine), low);
+    high = _mm_cmpeq_epi8(_mm_min_epu8(high, nine), high);
+    return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+#else
+    return LeadBytesOneByOne(group);
+#endif
+}
+
+// The bits of a group's bytes that start a token, from its lead bytes.
+// `pairCarried` is 1 when the group's first byte is the second character of
+// a pair that the group before led, else 0; it becomes the same for the next
+// group.
+inline uint32_t TokenStarts(uint32_t leadBytes, uint32_t& pairCarried) {
+    constexpr uint32_t EVEN_BITS = 0x55555555u;
+    // A carried second character is no lead, whatever byte it is.
+    const uint32_t leads = leadBytes & ~pairCarried;
+    const uint32_t runStarts = leads & ~(leads << 1);
+    // Adding a run's first bit to the run carries through it and clears it:
+    // this keeps the runs that start on an even bit.
+    const uint32_t evenRuns = leads & ~(leads + (runStarts & EVEN_BITS));
+    const uint32_t oddRuns = leads & ~evenRuns;
+    const uint32_t pairLeads = (evenRuns & EVEN_BITS) | (oddRuns & ~EVEN_BITS);
+    const uint32_t secondCharacters = pairLeads << 1 | pairCarried;
+    pairCarried = pairLeads >> 31;
+    return ~secondCharacters;
+}
+
+// What DecodeToken gives in the Content variant for every byte that starts a
+// token and the byte after it, indexed by first | next << 8: one load per
+// token once the token's place is known.
+struct ContentTokenTable {
+    int16_t decoded[256 * 256];
+};
+
+constexpr ContentTokenTable BuildContentTokenTable() {
+    ContentTokenTable table{};
+    for (int next = 0; next < 256; ++next) {
+        for (int first = 0; first < 256; ++first) {
+            table.decoded[first | next << 8] = static_cast<int16_t>(
+                DecodeToken(CodeVariant::Content, static_cast<unsigned char>(first), static_cast<unsigned char>(next)));
+        }
+    }
+    return table;
+}
+
+inline constexpr ContentTokenTable CONTENT_TOKENS = BuildContentTokenTable();
+
+// The token that starts at `token`, with the byte after it.
+inline int DecodeContentToken(const unsigned char* token) {
+    return CONTENT_TOKENS.decoded[token[0] | token[1] << 8];
+}
+
+// The place of the lowest set bit of a non-zero mask.
+inline unsigned LowestBit(uint32_t mask) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctz(mask));
+#else
+    unsigned place = 0;
+    while ((mask & 1u) == 0) {
+        mask >>= 1;
+        ++place;
+    }
+    return place;
+#endif
+}
