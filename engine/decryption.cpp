@@ -40,21 +40,6 @@ void PrepareDecryption() {
     // leaves passwordMode and storedPassword as they were.
 }
 
-// Puts the byte a token gives at `out`, in room already reserved, and returns
-// the next place: PutTextByte without its branches, since whether a token
-// puts out a byte, and whether that byte is a newline, is as random as the token.
-static inline unsigned char* PutDecoded(unsigned char* out, int decoded) {
-    const auto byte = static_cast<unsigned char>(decoded);
-    if (TEXT_LINE_ENDS_ARE_CRLF) {
-        const bool newline = decoded == '\n';
-        out[0] = newline ? static_cast<unsigned char>('\r') : byte;
-        out[newline] = byte;
-        return out + (decoded != NO_OUTPUT) * (1 + newline);
-    }
-    out[0] = byte;
-    return out + (decoded != NO_OUTPUT);
-}
-
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
 // A pair cut by the block's end leaves the decoder in AfterLead.
@@ -73,7 +58,7 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         for (uint32_t starts = TokenStarts(LeadBytes(body), pairCarried); starts != 0; starts &= starts - 1) {
             const unsigned at = LowestBit(starts);
             AdvanceProgressRun(progress);
-            out = PutDecoded(out, DecodeContentToken(body + at));
+            out = PutOutputBytes(out, ContentTokenOutput(body + at));
         }
         body += TOKEN_GROUP_SIZE;
     }
@@ -90,7 +75,7 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         }
         // body[1] is read also behind a one-byte token: the reader's block
         // has a spare byte behind its end, and the value is then not used.
-        out = PutDecoded(out, DecodeContentToken(body));
+        out = PutOutputBytes(out, ContentTokenOutput(body));
         body += 1 + isLead;
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);

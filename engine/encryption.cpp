@@ -10,16 +10,9 @@
 
 namespace {
 
-// What one text byte becomes in the body: its code, or the byte itself for a
-// plain byte. Both bytes are always stored and `length` says how many count,
-// so the body loop has no branch on the kind of byte.
-struct BodyBytes {
-    unsigned char bytes[2];
-    uint8_t length;
-};
-
+// What each text byte becomes in the body: its code, or the byte itself.
 struct BodyTable {
-    BodyBytes of[256];
+    OutputBytes of[256];
 };
 
 constexpr BodyTable BuildBodyTable() {
@@ -41,14 +34,6 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 
 }  // namespace
 
-// Puts the body bytes of one text byte at `out`; returns the next place.
-static inline unsigned char* PutBodyBytes(unsigned char* out, unsigned char text) {
-    const BodyBytes& body = BODY_TABLE.of[text];
-    out[0] = body.bytes[0];
-    out[1] = body.bytes[1];
-    return out + body.length;
-}
-
 // Encodes one block of text into the writer, with one progress advance per
 // character read. Codes and plain bytes are never a newline (the newline is a
 // member), so no line-end translation applies. Within a stretch of exact
@@ -60,12 +45,12 @@ static ProgressRun EncodeBlock(ProgressRun progress, const unsigned char* text, 
         const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(end - text));
         if (exact == 0) {
             AdvanceProgressRun(progress);
-            out = PutBodyBytes(out, *text++);
+            out = PutOutputBytes(out, BODY_TABLE.of[*text++]);
             continue;
         }
         for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
             AdvanceInStretch(progress);
-            out = PutBodyBytes(out, *text);
+            out = PutOutputBytes(out, BODY_TABLE.of[*text]);
         }
     }
     outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);

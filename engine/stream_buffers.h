@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "streams.h"
@@ -66,6 +67,20 @@ inline void WriteOutputBytes(const char* bytes, std::size_t count) {
     unsigned char* out = ReserveOutput(count);
     for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
     outputWriter.used += count;
+}
+
+// What one byte becomes in the output, none to two bytes, kept whole so that
+// putting it out takes no branch: both bytes are stored and `length` says how
+// many count. The passes look these up in tables made once for every byte.
+struct OutputBytes {
+    unsigned char bytes[2];
+    uint8_t length;
+};
+
+inline unsigned char* PutOutputBytes(unsigned char* out, const OutputBytes& output) {
+    out[0] = output.bytes[0];
+    out[1] = output.bytes[1];
+    return out + output.length;
 }
 
 // Puts one byte of text at `out`, in room already reserved, and returns the

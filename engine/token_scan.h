@@ -19,6 +19,7 @@
 #endif
 
 #include "decoder.h"
+#include "stream_buffers.h"
 
 constexpr std::size_t TOKEN_GROUP_SIZE = 32;
 
@@ -67,18 +68,25 @@ inline uint32_t TokenStarts(uint32_t leadBytes, uint32_t& pairCarried) {
     return ~secondCharacters;
 }
 
-// What DecodeToken gives in the Content variant for every byte that starts a
-// token and the byte after it, indexed by first | next << 8: one load per
-// token once the token's place is known.
+// What each token of the Content variant puts out, for every byte that starts
+// a token and the byte after it, indexed by first | next << 8: one load per
+// token once the token's place is known. A newline takes the platform's line
+// end; a pair that is no code puts out nothing.
 struct ContentTokenTable {
-    int16_t decoded[256 * 256];
+    OutputBytes of[256 * 256];
 };
+
+constexpr OutputBytes TokenOutput(int decoded) {
+    if (decoded == NO_OUTPUT) return {{0, 0}, 0};
+    if (TEXT_LINE_ENDS_ARE_CRLF && decoded == '\n') return {{'\r', '\n'}, 2};
+    return {{static_cast<unsigned char>(decoded), 0}, 1};
+}
 
 constexpr ContentTokenTable BuildContentTokenTable() {
     ContentTokenTable table{};
     for (int next = 0; next < 256; ++next) {
         for (int first = 0; first < 256; ++first) {
-            table.decoded[first | next << 8] = static_cast<int16_t>(
+            table.of[first | next << 8] = TokenOutput(
                 DecodeToken(CodeVariant::Content, static_cast<unsigned char>(first), static_cast<unsigned char>(next)));
         }
     }
@@ -87,9 +95,9 @@ constexpr ContentTokenTable BuildContentTokenTable() {
 
 inline constexpr ContentTokenTable CONTENT_TOKENS = BuildContentTokenTable();
 
-// The token that starts at `token`, with the byte after it.
-inline int DecodeContentToken(const unsigned char* token) {
-    return CONTENT_TOKENS.decoded[token[0] | token[1] << 8];
+// What the token that starts at `token` puts out; reads the byte after it.
+inline const OutputBytes& ContentTokenOutput(const unsigned char* token) {
+    return CONTENT_TOKENS.of[token[0] | token[1] << 8];
 }
 
 // The place of the lowest set bit of a non-zero mask.
