@@ -114,13 +114,18 @@ def main():
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
 
-    # Peak memory: the main text and a text of 1 GB, each way.
+    # Peak memory: the main text and a text of 1 GB, each way. The same job
+    # peaks a tenth of a megabyte higher or lower from run to run (the pages
+    # of the program and its libraries that it happens to touch), so each
+    # figure is a median too.
     peaks = {}
     big, big_container = d("big.txt"), d("big.qL2")
     for label, source, container_of in ((f"{args.size} MB", text, container), ("1 GB", big, big_container)):
-        encrypt_peak = peak_megabytes([cli, "encrypt", "--quiet", source, container_of], out + ".time")
-        decrypt_peak = peak_megabytes([cli, "decrypt", "--quiet", container_of, out + ".peak"], out + ".time")
-        peaks[label] = max(encrypt_peak, decrypt_peak)
+        encrypt_peaks, decrypt_peaks = [], []
+        for _ in range(args.runs):
+            encrypt_peaks.append(peak_megabytes([cli, "encrypt", "--quiet", source, container_of], out + ".time"))
+            decrypt_peaks.append(peak_megabytes([cli, "decrypt", "--quiet", container_of, out + ".peak"], out + ".time"))
+        peaks[label] = max(statistics.median(encrypt_peaks), statistics.median(decrypt_peaks))
         os.remove(out + ".peak")
     small_peak, big_peak = peaks[f"{args.size} MB"], peaks["1 GB"]
 
