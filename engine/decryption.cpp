@@ -68,6 +68,7 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         AdvanceProgressRun(progress);
         const unsigned char first = body[0];
         const unsigned isLead = IsLeadCharacter(first);
+        // Tested in this order so that the kind of token is no branch here.
         if (body + 1 == end && isLead) {
             decoder.state = DecodeState::AfterLead;
             decoder.lead = first;
