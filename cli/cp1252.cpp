@@ -80,6 +80,9 @@ void AppendUtf8(char32_t character, std::string* utf8) {
 
 Cp1252Conversion Utf8ToCp1252(const std::string& utf8, std::string* cp1252) {
     cp1252->clear();
+    // Room for all at once: a growing string would leave copies of a
+    // password behind in the memory it frees.
+    cp1252->reserve(utf8.size());
     std::size_t position = 0;
     while (position < utf8.size()) {
         char32_t character;

@@ -1,48 +1,64 @@
 // quillon-cli decrypt: a container becomes its text again, as "&Décrypter"
 // does it, with the password from a file or the terminal when it has one.
-#include <string>
-
+// The header is read and the password checked before any output exists, so
+// that a refused or abandoned job never had a file to leave behind.
 #include "job_files.h"
 #include "jobs.h"
 #include "messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
 #include "terminal_progress.h"
+#include "wiping.h"
+
+namespace {
+
+// Reads the header; false when the job cannot go on (reported).
+bool HeaderIsUsable(JobFiles* files) {
+    AnnounceCounting();
+    PrepareDecryption();
+    ClearProgressLine();
+    if (appState.readFailed) {
+        AbandonJob(files);
+        ReportJobError(JobError::CannotRead, files->source);
+        return false;
+    }
+    if (appState.containerInvalid) {
+        AbandonJob(files);
+        ReportJobError(JobError::NotAContainer, files->source);
+        return false;
+    }
+    return true;
+}
+
+// Takes the password, when the container has one; false when the job cannot
+// go on (reported).
+bool PasswordIsRight(const CliConfig& config, JobFiles* files, SecretText* password) {
+    if (appState.passwordMode != 1) return true;
+    if (config.passwordFile.empty() && !AskPassword(files->source, &password->text)) {
+        AbandonJob(files);
+        return false;
+    }
+    PutPasswordEntry(password->text);
+    CheckPassword();
+    if (appState.verifyResult == 0) return true;
+    AbandonJob(files);
+    ReportJobError(JobError::WrongPassword, files->source);
+    return false;
+}
+
+}  // namespace
 
 int RunDecryptJob(const CliConfig& config) {
-    std::string password;
-    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password)) {
+    SecretText password;
+    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password.text)) {
         return EXIT_JOB_FAILED;
     }
 
     static JobFiles files;
-    if (!OpenJobSource(config, &files) || !OpenJobDestination(&files)) return EXIT_JOB_FAILED;
-
+    if (!OpenJobSource(config, &files) || !HoldOutputForHeader(&files)) return EXIT_JOB_FAILED;
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
-    PrepareDecryption();
-    if (appState.readFailed) {
-        AbandonJob(&files);
-        ReportJobError(JobError::CannotRead, files.source);
-        return EXIT_JOB_FAILED;
-    }
-    if (appState.containerInvalid) {
-        AbandonJob(&files);
-        ReportJobError(JobError::NotAContainer, files.source);
-        return EXIT_JOB_FAILED;
-    }
-
-    if (appState.passwordMode == 1) {
-        if (config.passwordFile.empty() && !AskPassword(files.source, &password)) {
-            return AbandonJob(&files);
-        }
-        PutPasswordEntry(password);
-        CheckPassword();
-        if (appState.verifyResult != 0) {
-            AbandonJob(&files);
-            ReportJobError(JobError::WrongPassword, files.source);
-            return EXIT_JOB_FAILED;
-        }
-    }
+    if (!HeaderIsUsable(&files) || !PasswordIsRight(config, &files, &password)) return EXIT_JOB_FAILED;
+    if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
     RunDecryption();
     return FinishJob(&files);
 }

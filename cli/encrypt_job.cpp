@@ -1,30 +1,30 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
-#include <string>
-
 #include "job_files.h"
 #include "jobs.h"
 #include "messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
 #include "terminal_progress.h"
+#include "wiping.h"
 
 int RunEncryptJob(const CliConfig& config) {
-    std::string password;
+    SecretText password;
     const bool withPassword = config.askPassword || !config.passwordFile.empty();
     // The password file is checked before any file is touched.
-    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password)) {
+    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password.text)) {
         return EXIT_JOB_FAILED;
     }
 
     static JobFiles files;
     if (!OpenJobSource(config, &files)) return EXIT_JOB_FAILED;
     // Asked before the output exists, so an abandoned prompt leaves no file.
-    if (config.askPassword && !AskNewPassword(&password)) return AbandonJob(&files);
+    if (config.askPassword && !AskNewPassword(&password.text)) return AbandonJob(&files);
     if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
 
     appState.passwordMode = withPassword ? 1 : 0;
-    if (withPassword) PutNewPassword(password);
+    if (withPassword) PutNewPassword(password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
+    AnnounceCounting();
     RunEncryption();
     return FinishJob(&files);
 }

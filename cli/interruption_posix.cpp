@@ -1,10 +1,14 @@
 // Interruptions on POSIX systems: SIGINT, SIGTERM, SIGHUP and SIGQUIT delete
-// the job's temporary file and restore the terminal's echo, then end the
-// program as the signal would have.
+// the job's temporary file if it has a name and restore the terminal's echo,
+// then end the program as the signal would have, except that SIGQUIT ends it
+// as SIGINT does: its default action dumps core, and a core file would hold
+// the password.
 #include "interruption.h"
 #include "interruption_posix.h"
 
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "safe_output.h"
@@ -22,12 +26,11 @@ bool handlersInstalled = false;
 void OnInterruption(int signalNumber) {
     // Only async-signal-safe calls here.
     if (terminalDescriptor >= 0) tcsetattr(terminalDescriptor, TCSANOW, &terminalSettings);
-    SafeOutput* output = pendingOutput;
-    if (output != nullptr && !output->direct && output->temporaryPath[0] != '\0') {
-        unlink(output->temporaryPath);
-    }
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
+    const SafeOutput* output = pendingOutput;
+    if (output != nullptr) RemoveSafeOutputFromSignalHandler(output);
+    const int ending = signalNumber == SIGQUIT ? SIGINT : signalNumber;
+    signal(ending, SIG_DFL);
+    raise(ending);
 }
 
 void InstallHandlers() {
@@ -47,6 +50,11 @@ void InstallHandlers() {
 
 }  // namespace
 
+void PrepareForInterruptions() {
+    InstallHandlers();
+    signal(SIGPIPE, SIG_IGN);
+}
+
 void DiscardOnInterruption(SafeOutput* output) {
     InstallHandlers();
     pendingOutput = output;
@@ -59,4 +67,10 @@ void RestoreTerminalOnInterruption(int descriptor, const struct termios* setting
         terminalSettings = *settings;
     }
     terminalDescriptor = descriptor;
+}
+
+void ForbidCoreDumps() {
+    const struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }

@@ -1,8 +1,12 @@
-// Interruptions on Windows. A console control event runs its handler on
-// another thread while the job's thread still holds the temporary file open,
-// and Windows deletes no file that is open without delete sharing; so the
-// temporary file of an interrupted job is not removed here. Only the
-// password prompt restores the console's echo on Ctrl+C (password_input_win32.cpp).
+// Interruptions on Windows. The temporary output needs nothing here: the
+// system deletes it when the process ends in any way before the commit
+// (safe_output_win32.cpp). Only the password prompt restores the console's
+// echo on Ctrl+C (password_input_win32.cpp). Windows writes no core file,
+// and a failed write to a closed pipe is an error, not a signal.
 #include "interruption.h"
 
+void PrepareForInterruptions() {}
+
 void DiscardOnInterruption(SafeOutput* /*output*/) {}
+
+void ForbidCoreDumps() {}

@@ -3,13 +3,35 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "console.h"
 #include "interruption.h"
 #include "messages.h"
+#include "platform_files.h"
 #include "quillon_engine.h"
 #include "terminal_progress.h"
+
+namespace {
+
+void ReportOutputIsSource(const JobFiles& files) {
+    ReportProblem(files.source, "le fichier source est aussi la sortie : il serait relu à mesure "
+                                "qu'il s'écrit ; rien n'est écrit");
+}
+
+std::string WhyNotWritable(const SafeOutput& output, int error) {
+    switch (output.refusal) {
+        case SafeOutputRefusal::ReadOnly:
+            return "le fichier est en lecture seule";
+        case SafeOutputRefusal::UnprotectedLink:
+            return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
+                   "que le système lui-même ne suivrait pas";
+        case SafeOutputRefusal::None:
+            break;
+    }
+    return ReasonForError(error);
+}
+
+}  // namespace
 
 bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
@@ -17,29 +39,46 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     files->toStandardOutput = config.destination == STANDARD_OUTPUT_NAME;
 
     errno = 0;
-    appState.inputStream = std::fopen(files->source.c_str(), "rb");
-    if (appState.inputStream == nullptr) {
-        int reason = errno;
-        struct stat status;
-        // Windows refuses to open a folder with "access denied"; say what it is.
-        if (stat(files->source.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) reason = EISDIR;
-        ReportJobError(JobError::CannotRead, files->source, ReasonForError(reason));
-        return false;
+    FILE* stream = nullptr;
+    switch (OpenSourceFile(files->source.c_str(), &stream)) {
+        case SourceOpening::Opened:
+            break;
+        case SourceOpening::Failed:
+            ReportJobError(JobError::CannotRead, files->source, ReasonForError(errno));
+            return false;
+        case SourceOpening::Folder:
+            ReportJobError(JobError::CannotRead, files->source, ReasonForError(EISDIR));
+            return false;
+        case SourceOpening::NotRegular:
+            ReportJobError(JobError::CannotRead, files->source,
+                           "ce n'est pas un fichier ordinaire, qui puisse être lu deux fois");
+            return false;
     }
-    struct stat status;
-    const bool statusKnown = fstat(fileno(appState.inputStream), &status) == 0;
-    if (!statusKnown || !S_ISREG(status.st_mode)) {
+    appState.inputStream = stream;
+    if (files->toStandardOutput && AreSameFile(stdout, stream)) {
         CloseStreams();
-        ReportJobError(JobError::CannotRead, files->source,
-                       statusKnown && S_ISDIR(status.st_mode)
-                           ? ReasonForError(EISDIR)
-                           : "ce n'est pas un fichier ordinaire, qui puisse être lu deux fois");
+        ReportOutputIsSource(*files);
         return false;
     }
     return true;
 }
 
+bool HoldOutputForHeader(JobFiles* files) {
+    errno = 0;
+    appState.outputStream = OpenNullOutput();
+    if (appState.outputStream != nullptr) return true;
+    const int reason = errno;
+    CloseStreams();
+    ReportJobError(JobError::CannotWrite, files->destination, ReasonForError(reason));
+    return false;
+}
+
 bool OpenJobDestination(JobFiles* files) {
+    if (appState.outputStream != nullptr) {
+        // The stream that held the header's place; it kept nothing.
+        std::fclose(appState.outputStream);
+        appState.outputStream = nullptr;
+    }
     if (files->toStandardOutput) {
         SetStandardOutputBinary();
         appState.outputStream = stdout;
@@ -53,7 +92,14 @@ bool OpenJobDestination(JobFiles* files) {
         const int reason = errno;
         DiscardOnInterruption(nullptr);
         CloseStreams();
-        ReportJobError(JobError::CannotWrite, files->destination, ReasonForError(reason));
+        ReportJobError(JobError::CannotWrite, files->destination, WhyNotWritable(files->output, reason));
+        return false;
+    }
+    // A device written in place could be the source only through some alias;
+    // it would be read back as it is written.
+    if (files->output.direct && AreSameFile(appState.outputStream, appState.inputStream)) {
+        AbandonJob(files);
+        ReportOutputIsSource(*files);
         return false;
     }
     return true;
@@ -83,6 +129,7 @@ int FinishJob(JobFiles* files) {
 }
 
 int AbandonJob(JobFiles* files) {
+    ClearProgressLine();
     CloseStreams();
     if (!files->toStandardOutput) {
         DiscardSafeOutput(&files->output);

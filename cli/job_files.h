@@ -15,12 +15,21 @@ struct JobFiles {
 };
 
 // Opens SOURCE into appState.inputStream. Reports Erreur 004 and returns
-// false when it cannot be read or is no regular file (the passes read it twice).
+// false when it cannot be read or is no regular file (the passes read it
+// twice); a named pipe or a device is refused at once, never waited on.
+// Refuses, as cat does, a standard output that is SOURCE itself: the job
+// would read back what it writes, without end.
 bool OpenJobSource(const CliConfig& config, JobFiles* files);
 
+// For decrypt, which reads the container's header and asks for its password
+// before any output exists: puts into appState.outputStream a stream that
+// keeps nothing, for the engine's header step. OpenJobDestination replaces it.
+bool HoldOutputForHeader(JobFiles* files);
+
 // Opens the output into appState.outputStream: standard output in binary
-// mode, or a temporary file beside DESTINATION. On failure closes the input,
-// reports Erreur 003 and returns false.
+// mode, or a temporary file beside DESTINATION (a device directly). On failure,
+// or when what is written directly is SOURCE itself, closes the input,
+// reports why and returns false.
 bool OpenJobDestination(JobFiles* files);
 
 // After a pass (both streams closed): a complete pass moves the output into

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.h"
+#include "interruption.h"
 #include "jobs.h"
 #include "messages.h"
 #include "options.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         ReportUsageError(problem);
         return EXIT_USAGE_ERROR;
     }
+    PrepareForInterruptions();
     switch (config.command) {
         case CliCommand::Help:
             PrintHelp();

@@ -9,8 +9,13 @@
 
 #include "cp1252.h"
 #include "interruption_posix.h"
+#include "wiping.h"
 
 namespace {
+
+// A terminal's line in canonical mode holds at most 4095 bytes; a line that
+// never outgrows its first buffer leaves no copy of itself behind.
+constexpr std::size_t TERMINAL_LINE_LIMIT = 4096;
 
 void WriteAll(int descriptor, const char* text) {
     std::size_t left = std::strlen(text);
@@ -27,6 +32,7 @@ void WriteAll(int descriptor, const char* text) {
 // fails before any line end.
 bool ReadLine(int descriptor, std::string* line) {
     line->clear();
+    line->reserve(TERMINAL_LINE_LIMIT);
     for (;;) {
         char byte;
         const ssize_t count = read(descriptor, &byte, 1);
@@ -56,8 +62,8 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
     // echoed; TCSAFLUSH drops what was typed ahead while echo was still on.
     tcsetattr(terminal, TCSAFLUSH, &silent);
     WriteAll(terminal, prompt);
-    std::string line;
-    const bool complete = ReadLine(terminal, &line);
+    SecretText line;
+    const bool complete = ReadLine(terminal, &line.text);
     tcsetattr(terminal, TCSAFLUSH, &original);
     RestoreTerminalOnInterruption(-1, nullptr);
     // The user's Enter was not echoed either.
@@ -66,7 +72,7 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
 
     if (!complete) return TerminalInput::Interrupted;
     // A terminal in raw-ish modes may hand over the CR of Enter as well.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return Utf8ToCp1252(line, cp1252) == Cp1252Conversion::Done ? TerminalInput::Read
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    return Utf8ToCp1252(line.text, cp1252) == Cp1252Conversion::Done ? TerminalInput::Read
                                                                  : TerminalInput::NotCp1252;
 }

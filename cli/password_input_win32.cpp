@@ -5,7 +5,13 @@
 
 #include <windows.h>
 
+#include "wiping.h"
+
 namespace {
+
+// The console's line editor holds a few thousand characters; a line that
+// never outgrows its first buffer leaves no copy of itself behind.
+constexpr std::size_t CONSOLE_LINE_LIMIT = 4096;
 
 // Read by the console control handler, which Windows runs on its own thread.
 HANDLE volatile promptInput = INVALID_HANDLE_VALUE;
@@ -34,15 +40,34 @@ void WriteUtf8(HANDLE output, const char* text) {
 // (Ctrl+C, Ctrl+Break) before a line end.
 bool ReadLine(HANDLE input, std::wstring* line) {
     line->clear();
-    for (;;) {
-        wchar_t block[128];
+    line->reserve(CONSOLE_LINE_LIMIT);
+    wchar_t block[128];
+    bool complete = false;
+    for (bool reading = true; reading && !complete;) {
         DWORD count = 0;
-        if (!ReadConsoleW(input, block, 128, &count, nullptr) || count == 0) return false;
-        for (DWORD i = 0; i < count; ++i) {
-            if (block[i] == L'\n') return true;
-            if (block[i] != L'\r') line->push_back(block[i]);
+        reading = ReadConsoleW(input, block, 128, &count, nullptr) && count != 0;
+        for (DWORD i = 0; reading && i < count && !complete; ++i) {
+            complete = block[i] == L'\n';
+            if (!complete && block[i] != L'\r') line->push_back(block[i]);
         }
     }
+    WipeBytes(block, sizeof block);
+    return complete;
+}
+
+// The entry in Windows-1252, without any look-alike substitution.
+TerminalInput ToCp1252(const std::wstring& line, std::string* cp1252) {
+    cp1252->clear();
+    if (line.empty()) return TerminalInput::Read;
+    const int length = static_cast<int>(line.size());
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, line.data(), length, nullptr,
+                                         0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault) return TerminalInput::NotCp1252;
+    cp1252->resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, line.data(), length, &(*cp1252)[0], size,
+                        nullptr, &usedDefault);
+    return usedDefault ? TerminalInput::NotCp1252 : TerminalInput::Read;
 }
 
 }  // namespace
@@ -66,6 +91,8 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
     if (output != INVALID_HANDLE_VALUE) WriteUtf8(output, prompt);
     std::wstring line;
     const bool complete = ReadLine(input, &line);
+    const TerminalInput result = complete ? ToCp1252(line, cp1252) : TerminalInput::Interrupted;
+    WipeText(&line);
     SetConsoleMode(input, originalMode);
     SetConsoleCtrlHandler(RestoreEchoOnControlEvent, FALSE);
     promptInput = INVALID_HANDLE_VALUE;
@@ -76,16 +103,5 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
     }
     CloseHandle(input);
 
-    if (!complete) return TerminalInput::Interrupted;
-    cp1252->clear();
-    if (line.empty()) return TerminalInput::Read;
-    const int length = static_cast<int>(line.size());
-    BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, line.data(), length, nullptr,
-                                         0, nullptr, &usedDefault);
-    if (size <= 0 || usedDefault) return TerminalInput::NotCp1252;
-    cp1252->resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, line.data(), length, &(*cp1252)[0], size,
-                        nullptr, &usedDefault);
-    return usedDefault ? TerminalInput::NotCp1252 : TerminalInput::Read;
+    return result;
 }

@@ -8,14 +8,17 @@
 #include <cstring>
 
 #include "cp1252.h"
+#include "interruption.h"
 #include "messages.h"
 #include "password_input.h"
 #include "quillon_engine.h"
+#include "wiping.h"
 
 namespace {
 
 // More than any password can hold: a longer first line is refused anyway.
 constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
+constexpr std::size_t PASSWORD_FILE_BUFFER_SIZE = 4096;
 
 constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
@@ -36,6 +39,7 @@ bool FollowsPasswordRules(const std::string& from, const std::string& cp1252) {
 }
 
 bool AskOnTerminal(const char* prompt, const std::string& context, std::string* cp1252) {
+    ForbidCoreDumps();
     switch (ReadPasswordFromTerminal(prompt, cp1252)) {
         case TerminalInput::Read:
             return true;
@@ -61,6 +65,7 @@ void FillWithSpaces(char* buffer) {
 }  // namespace
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
+    ForbidCoreDumps();
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         std::string text = "impossible de lire le fichier de mot de passe";
@@ -68,26 +73,31 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
         ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
         return false;
     }
-    std::string line;
+    // Our own buffer for the stream, so that it can be wiped after the close.
+    char fileBuffer[PASSWORD_FILE_BUFFER_SIZE];
+    std::setvbuf(file, fileBuffer, _IOFBF, sizeof fileBuffer);
+    SecretText line;
+    line.text.reserve(PASSWORD_LINE_LIMIT + 1);
     int byte;
-    while (line.size() <= PASSWORD_LINE_LIMIT && (byte = std::getc(file)) != EOF && byte != '\n') {
-        line.push_back(static_cast<char>(byte));
+    while (line.text.size() <= PASSWORD_LINE_LIMIT && (byte = std::getc(file)) != EOF && byte != '\n') {
+        line.text.push_back(static_cast<char>(byte));
     }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
+    WipeBytes(fileBuffer, sizeof fileBuffer);
     if (readFailed) {
         ReportProblem(path, "impossible de lire le fichier de mot de passe");
         return false;
     }
-    if (line.size() > PASSWORD_LINE_LIMIT) {
+    if (line.text.size() > PASSWORD_LINE_LIMIT) {
         ReportProblem(path, "le mot de passe a plus de " + std::to_string(MAX_PASSWORD_LENGTH) +
                                 " caractères");
         return false;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(UTF8_BYTE_ORDER_MARK, 0) == 0) line.erase(0, sizeof UTF8_BYTE_ORDER_MARK - 1);
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    if (line.text.rfind(UTF8_BYTE_ORDER_MARK, 0) == 0) line.text.erase(0, sizeof UTF8_BYTE_ORDER_MARK - 1);
 
-    switch (Utf8ToCp1252(line, cp1252)) {
+    switch (Utf8ToCp1252(line.text, cp1252)) {
         case Cp1252Conversion::Done:
             return FollowsPasswordRules(path, *cp1252);
         case Cp1252Conversion::NotUtf8:
@@ -102,13 +112,13 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
 }
 
 bool AskNewPassword(std::string* cp1252) {
-    std::string confirmation;
+    SecretText confirmation;
     if (!AskOnTerminal("Nouveau mot de passe : ", "", cp1252) ||
         !FollowsPasswordRules("", *cp1252) ||
-        !AskOnTerminal("Confirmez le mot de passe : ", "", &confirmation)) {
+        !AskOnTerminal("Confirmez le mot de passe : ", "", &confirmation.text)) {
         return false;
     }
-    if (confirmation != *cp1252) {
+    if (confirmation.text != *cp1252) {
         ReportProblem("", "les deux mots de passe saisis diffèrent");
         return false;
     }

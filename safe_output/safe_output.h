@@ -1,5 +1,5 @@
-// Output that is never lost: a job writes into a new temporary file beside its
-// destination, and only a complete job moves it over the destination.
+// Output that is never lost and never left behind: a job writes into a new
+// temporary file beside its destination, which only a commit makes real.
 //
 // Usage, by both front ends:
 //   SafeOutput output;
@@ -7,32 +7,75 @@
 //   ... the pass writes `stream` and closes it ...
 //   if (job complete) CommitSafeOutput(&output) else DiscardSafeOutput(&output);
 //
-// An existing destination keeps its contents until the commit replaces it; a
-// discarded job leaves no file behind. The same file may be the job's input:
-// it is only replaced once the pass has read it whole and closed it.
+// An existing destination keeps its contents until the commit replaces it. The
+// temporary file vanishes by itself when the process ends in any way before
+// the commit (a kill, a crash, a power cut), where the system allows: on Linux
+// it has no name until the commit (O_TMPFILE), on Windows the system deletes
+// it when its last handle closes. Only where a file system refuses unnamed
+// files does a named one take its place, which a discard, a failure or an
+// interruption (RemoveSafeOutputFromSignalHandler) still removes. The same file may be
+// the job's input: it is only replaced once the pass has read it whole and
+// closed it. A SafeOutput filled with zeros holds nothing, so discarding one
+// that was never opened does nothing.
 #pragma once
 
 #include <cstdio>
 
 constexpr int SAFE_OUTPUT_PATH_SIZE = 4096;
+constexpr int SAFE_OUTPUT_NAME_SIZE = 256;
+
+// Why OpenSafeOutput refused a destination, besides what errno says.
+enum class SafeOutputRefusal {
+    None,
+    // The destination has no write permission for its owner (the read-only
+    // attribute on Windows): it is refused whoever runs the job, root too.
+    ReadOnly,
+    // A symbolic link that the system itself would not follow: one in a
+    // sticky, world-writable folder, owned neither by the caller nor by the
+    // folder's owner.
+    UnprotectedLink,
+};
 
 struct SafeOutput {
-    char destination[SAFE_OUTPUT_PATH_SIZE];
-    char temporaryPath[SAFE_OUTPUT_PATH_SIZE];  // empty when writing directly
+    char destination[SAFE_OUTPUT_PATH_SIZE];  // as the caller named it
     // A destination that exists and is not a regular file (a device, a named
     // pipe) is written directly: a device node is never replaced by a file.
     bool direct;
+    SafeOutputRefusal refusal;  // set when OpenSafeOutput returns null
+#if defined(_WIN32)
+    char temporaryPath[SAFE_OUTPUT_PATH_SIZE];  // empty when there is none
+    // A handle of our own on the temporary file, so that it outlives the
+    // stream's closing; it carries the mark that deletes the file.
+    void* temporaryHandle;
+#else
+    bool holding;  // folder and file below are ours (false when filled with zeros)
+    int folder;    // the folder that receives the output, or -1
+    char name[SAFE_OUTPUT_NAME_SIZE];  // the destination's name in it, links followed
+    int file;      // a descriptor of our own on the temporary file, or -1
+    // The name the temporary file has in `folder`, when it has one (the
+    // fallback, or for an instant during the commit); valid when `named`.
+    char temporaryName[SAFE_OUTPUT_NAME_SIZE];
+    volatile bool named;
+#endif
 };
 
 // Creates and opens, for writing in binary mode, a new temporary file in the
 // destination's folder (or opens a device destination directly). Returns the
-// stream, or null when the folder is not writable; nothing is left behind then.
+// stream, or null with errno set (and `refusal` when it applies) when the
+// destination cannot or must not be written; nothing is left behind then.
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination);
 
 // The stream has been closed and the job is complete: moves the temporary file
 // over the destination (replacing it, written through to the disk). Returns
-// false when that fails; the temporary file is deleted then.
+// false with errno set when that fails; the temporary file is gone then.
 bool CommitSafeOutput(SafeOutput* output);
 
-// The stream has been closed and the job is abandoned: deletes the temporary file.
+// The stream has been closed and the job is abandoned: removes the temporary file.
 void DiscardSafeOutput(SafeOutput* output);
+
+#if !defined(_WIN32)
+// For a signal handler about to end the process: removes a temporary file
+// that has a name, with async-signal-safe calls only (an unnamed one goes with
+// the process). Changes nothing else.
+void RemoveSafeOutputFromSignalHandler(const SafeOutput* output);
+#endif

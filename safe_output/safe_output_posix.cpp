@@ -1,51 +1,122 @@
-// Output that is never lost, on POSIX systems: a temporary file made with
-// mkstemp beside the destination, synced and renamed over it on commit.
+// Output that is never lost, on POSIX systems: an unnamed file (O_TMPFILE) in
+// the destination's folder, given a name only at the commit and renamed over
+// the destination; a named temporary file where the file system refuses.
 #include "safe_output.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "destination_lookup_posix.h"
+
 namespace {
 
-// Keeps the name short so that it fits in any folder whatever the
-// destination's own name is; the dot keeps it out of ordinary listings.
-constexpr char TEMPORARY_NAME[] = ".quillon-XXXXXX";
+// Short, so that it fits in any folder whatever the destination's own name
+// is; the dot keeps it out of ordinary listings.
+constexpr char TEMPORARY_PREFIX[] = ".quillon-";
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
-bool CopyPath(char* target, const char* source) {
-    const std::size_t length = std::strlen(source);
-    if (length >= SAFE_OUTPUT_PATH_SIZE) return false;
-    std::memcpy(target, source, length + 1);
-    return true;
+void ClearSafeOutput(SafeOutput* output) {
+    output->named = false;
+    output->holding = false;
+    output->direct = false;
+    output->refusal = SafeOutputRefusal::None;
+    output->folder = -1;
+    output->file = -1;
+    output->name[0] = '\0';
+    output->temporaryName[0] = '\0';
 }
 
-// The folder part of `path` with its final slash ("" for a bare name).
-std::size_t FolderLength(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+void CloseKeepingErrno(int descriptor) {
+    const int savedErrno = errno;
+    close(descriptor);
+    errno = savedErrno;
 }
 
-// A symbolic link is followed, as cp does: the file it points to receives the
-// output and the link stays. A dangling link is replaced like a missing file.
-void FollowSymbolicLink(SafeOutput* output) {
-    struct stat linkStatus;
-    if (lstat(output->destination, &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) return;
-    char resolved[PATH_MAX];
-    if (realpath(output->destination, resolved) != nullptr) CopyPath(output->destination, resolved);
+// Closes what the output holds and forgets it; an unnamed file goes with its
+// last descriptor.
+void ReleaseSafeOutput(SafeOutput* output) {
+    if (!output->holding) return;
+    output->named = false;
+    output->holding = false;
+    if (output->file >= 0) CloseKeepingErrno(output->file);
+    if (output->folder >= 0) CloseKeepingErrno(output->folder);
+    output->file = -1;
+    output->folder = -1;
+}
+
+// A fresh name each call: 16 hexadecimal digits from the system's random
+// source (the clock and the process only where it has none).
+void MakeTemporaryName(char* name) {
+    uint64_t value = 0;
+    if (getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        static uint64_t counter = 0;
+        value = static_cast<uint64_t>(time(nullptr)) * 6364136223846793005u +
+                static_cast<uint64_t>(getpid()) * 1442695040888963407u + ++counter;
+    }
+    std::strcpy(name, TEMPORARY_PREFIX);
+    char* digits = name + sizeof TEMPORARY_PREFIX - 1;
+    for (int i = 0; i < 16; ++i) digits[i] = "0123456789abcdef"[(value >> (4 * i)) & 0xFu];
+    digits[16] = '\0';
+}
+
+// The handler may read the name at any instant: it is only marked present
+// once it is whole, and unmarked before it changes.
+void RememberTemporaryName(SafeOutput* output, const char* name) {
+    output->named = false;
+    std::strcpy(output->temporaryName, name);
+    output->named = true;
+}
+
+// The commit needs /proc/self/fd (or the capability behind AT_EMPTY_PATH) to
+// give the unnamed file a name; without them, a named file from the start.
+bool CanNameLater(int descriptor) {
+    if (geteuid() == 0) return true;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    return access(path, F_OK) == 0;
+}
+
+int CreateUnnamedFile(const SafeOutput* output) {
+    const int descriptor = openat(output->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) return -1;
+    if (!CanNameLater(descriptor)) {
+        close(descriptor);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return descriptor;
+}
+
+// The fallback: O_EXCL makes the choice of name and the creation one step.
+int CreateNamedFile(SafeOutput* output) {
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        char name[SAFE_OUTPUT_NAME_SIZE];
+        MakeTemporaryName(name);
+        const int descriptor =
+            openat(output->folder, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            RememberTemporaryName(output, name);
+            return descriptor;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
 }
 
 // The permissions the destination will have: those of the file it replaces,
-// or the usual 0666 less the umask for a new file (mkstemp gives 0600).
-void GiveDestinationPermissions(int descriptor, const struct stat* replaced, bool replacing) {
-    if (replacing) {
-        if (fchown(descriptor, replaced->st_uid, replaced->st_gid) != 0) {
+// or the usual 0666 less the umask for a new file (the temporary file has 0600).
+void GiveDestinationPermissions(int descriptor, const DestinationPlace& place) {
+    if (place.kind == DestinationKind::RegularFile) {
+        if (fchown(descriptor, place.status.st_uid, place.status.st_gid) != 0) {
             // Only the owner's choice of group may fail here; the file stays ours.
         }
-        if (fchmod(descriptor, replaced->st_mode & 07777) != 0) {
+        if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
             // The temporary file keeps 0600: safe, only stricter.
         }
         return;
@@ -57,29 +128,50 @@ void GiveDestinationPermissions(int descriptor, const struct stat* replaced, boo
     }
 }
 
-bool SyncFile(const char* path) {
-    const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    const bool synced = fsync(descriptor) == 0;
-    const int savedErrno = errno;
-    close(descriptor);
-    errno = savedErrno;
-    return synced;
+// A file the user made read-only is not replaced, as on Windows: the owner's
+// write bit decides, for root too, besides what the caller may write.
+bool IsReadOnly(const SafeOutput* output, const DestinationPlace& place) {
+    return place.kind == DestinationKind::RegularFile &&
+           ((place.status.st_mode & S_IWUSR) == 0 ||
+            faccessat(output->folder, output->name, W_OK, AT_EACCESS) != 0);
+}
+
+FILE* OpenDirectly(SafeOutput* output, const DestinationPlace& place) {
+    output->direct = true;
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (place.throughSystemLink ? 0 : O_NOFOLLOW);
+    const int descriptor = openat(output->folder, output->name, flags);
+    ReleaseSafeOutput(output);
+    if (descriptor < 0) return nullptr;
+    FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) CloseKeepingErrno(descriptor);
+    return stream;
+}
+
+// Gives the unnamed file a name of its own in the folder, for the rename.
+bool NameUnnamedFile(SafeOutput* output) {
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", output->file);
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        char name[SAFE_OUTPUT_NAME_SIZE];
+        MakeTemporaryName(name);
+        int linked = linkat(output->file, "", output->folder, name, AT_EMPTY_PATH);
+        if (linked != 0 && errno != EEXIST) {
+            linked = linkat(AT_FDCWD, procPath, output->folder, name, AT_SYMLINK_FOLLOW);
+        }
+        if (linked == 0) {
+            RememberTemporaryName(output, name);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 // Makes the rename itself durable. Best effort: the new contents are already
 // in place under the destination's name, so a folder that cannot be synced
 // (some file systems refuse) does not undo the job.
-void SyncFolderOf(const char* path) {
-    char folder[SAFE_OUTPUT_PATH_SIZE];
-    const std::size_t length = FolderLength(path);
-    if (length == 0) {
-        std::strcpy(folder, ".");
-    } else {
-        std::memcpy(folder, path, length);
-        folder[length] = '\0';
-    }
-    const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+    const int descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
@@ -88,67 +180,81 @@ void SyncFolderOf(const char* path) {
 }  // namespace
 
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
-    output->direct = false;
-    output->temporaryPath[0] = '\0';
-    if (!CopyPath(output->destination, destination)) {
-        errno = ENAMETOOLONG;
+    ClearSafeOutput(output);
+    const std::size_t length = std::strlen(destination);
+    if (length == 0 || length >= SAFE_OUTPUT_PATH_SIZE) {
+        errno = length == 0 ? ENOENT : ENAMETOOLONG;
         return nullptr;
     }
-    FollowSymbolicLink(output);
+    std::memcpy(output->destination, destination, length + 1);
 
-    struct stat existing;
-    const bool exists = stat(output->destination, &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // A device or a pipe takes the bytes as they come; there is nothing to
-        // replace and a file must never take a device node's place.
-        output->direct = true;
-        return std::fopen(output->destination, "wb");
-    }
-
-    // A file the user made read-only is not replaced, as on Windows.
-    if (exists && access(output->destination, W_OK) != 0) return nullptr;
-
-    const std::size_t folderLength = FolderLength(output->destination);
-    if (folderLength + sizeof TEMPORARY_NAME > SAFE_OUTPUT_PATH_SIZE) {
-        errno = ENAMETOOLONG;
+    DestinationPlace place;
+    if (!LocateDestination(output, &place)) return nullptr;
+    output->holding = true;
+    if (place.kind == DestinationKind::Folder) {
+        ReleaseSafeOutput(output);
+        errno = EISDIR;
         return nullptr;
     }
-    std::memcpy(output->temporaryPath, output->destination, folderLength);
-    std::memcpy(output->temporaryPath + folderLength, TEMPORARY_NAME, sizeof TEMPORARY_NAME);
+    // A device or a pipe takes the bytes as they come; there is nothing to
+    // replace and a file must never take a device node's place.
+    if (place.kind == DestinationKind::Device) return OpenDirectly(output, place);
+    if (IsReadOnly(output, place)) {
+        ReleaseSafeOutput(output);
+        output->refusal = SafeOutputRefusal::ReadOnly;
+        errno = EACCES;
+        return nullptr;
+    }
 
-    const int descriptor = mkstemp(output->temporaryPath);
+    int descriptor = CreateUnnamedFile(output);
+    if (descriptor < 0) descriptor = CreateNamedFile(output);
     if (descriptor < 0) {
-        output->temporaryPath[0] = '\0';
+        ReleaseSafeOutput(output);
         return nullptr;
     }
-    GiveDestinationPermissions(descriptor, &existing, exists);
-    FILE* stream = fdopen(descriptor, "wb");
+    GiveDestinationPermissions(descriptor, place);
+    // Our own descriptor keeps an unnamed file alive after the pass closes the stream.
+    output->file = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    FILE* stream = output->file >= 0 ? fdopen(descriptor, "wb") : nullptr;
     if (stream == nullptr) {
-        const int savedErrno = errno;
-        close(descriptor);
-        unlink(output->temporaryPath);
-        output->temporaryPath[0] = '\0';
-        errno = savedErrno;
+        CloseKeepingErrno(descriptor);
+        DiscardSafeOutput(output);
     }
     return stream;
 }
 
 bool CommitSafeOutput(SafeOutput* output) {
-    if (output->direct) return true;
-    if (!SyncFile(output->temporaryPath) ||
-        std::rename(output->temporaryPath, output->destination) != 0) {
-        const int savedErrno = errno;
-        DiscardSafeOutput(output);
-        errno = savedErrno;
+    if (output->direct) {
+        ClearSafeOutput(output);
+        return true;
+    }
+    if (!output->holding || output->file < 0) {
+        errno = EBADF;
         return false;
     }
-    output->temporaryPath[0] = '\0';
-    SyncFolderOf(output->destination);
+    const bool placed = fsync(output->file) == 0 && (output->named || NameUnnamedFile(output)) &&
+                        renameat(output->folder, output->temporaryName, output->folder, output->name) == 0;
+    if (!placed) {
+        DiscardSafeOutput(output);
+        return false;
+    }
+    output->named = false;
+    SyncFolder(output->folder);
+    ReleaseSafeOutput(output);
+    ClearSafeOutput(output);
     return true;
 }
 
 void DiscardSafeOutput(SafeOutput* output) {
-    if (output->direct || output->temporaryPath[0] == '\0') return;
-    unlink(output->temporaryPath);
-    output->temporaryPath[0] = '\0';
+    if (output->holding && output->named) {
+        const int savedErrno = errno;
+        unlinkat(output->folder, output->temporaryName, 0);
+        errno = savedErrno;
+    }
+    ReleaseSafeOutput(output);
+    ClearSafeOutput(output);
+}
+
+void RemoveSafeOutputFromSignalHandler(const SafeOutput* output) {
+    if (output->holding && output->named) unlinkat(output->folder, output->temporaryName, 0);
 }

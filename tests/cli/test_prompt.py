@@ -65,10 +65,10 @@ class Prompt(CliTestCase):
         import termios
         self.write("fixture.qL2", fixture("accented-password.qL2"))
         self.write("out.txt", b"older")
-        # decrypt has its temporary output open while it asks for the password.
         session = TerminalSession(self.folder, "decrypt", "fixture.qL2", "out.txt")
         session.read_until(b"Mot de passe :")
-        self.assertEqual(len(self.listing()), 3, "the temporary file exists during the prompt")
+        self.assertEqual(self.listing(), ["fixture.qL2", "out.txt"],
+                         "decrypt asks for the password before its output exists")
         os.kill(session.pid, signal.SIGINT)
         self.assertEqual(session.finish(keep_terminal=True), -signal.SIGINT)
         self.addCleanup(session.close)

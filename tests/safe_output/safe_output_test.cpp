@@ -61,7 +61,9 @@ TEST_F(SafeOutputTest, CommitReplacesTheDestinationOnlyAtTheEnd) {
     std::fputs("new contents", stream);
     ASSERT_EQ(std::fclose(stream), 0);
     EXPECT_EQ(ReadFile(destination), "old contents");
-    EXPECT_EQ(FolderNames().size(), 2u) << "the temporary file lives beside the destination";
+#if !defined(_WIN32)
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"out.qL2"}) << "the temporary file has no name yet";
+#endif
 
     ASSERT_TRUE(CommitSafeOutput(&output));
     EXPECT_EQ(ReadFile(destination), "new contents");

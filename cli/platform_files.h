@@ -1,0 +1,31 @@
+// What quillon-cli asks of the system about a job's files, beyond the C
+// library: opening a source without blocking, telling whether two streams
+// are one file, and how far a stream has been read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+enum class SourceOpening {
+    Opened,
+    Failed,      // errno says why
+    Folder,
+    NotRegular,  // a device, a named pipe, a socket: the passes read the source twice
+};
+
+// Opens `path` for reading in binary mode, only when it is a regular file.
+// A named pipe with no writer or a device is refused at once, never waited on.
+SourceOpening OpenSourceFile(const char* path, FILE** stream);
+
+// True when both streams are open on the same file (same device and inode;
+// on Windows the same volume and file index).
+bool AreSameFile(FILE* first, FILE* second);
+
+// The size of the file under `stream`, and how far it has been read, in bytes
+// (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.
+int64_t FileSizeOf(FILE* stream);
+int64_t ReadPositionOf(FILE* stream);
+
+// A stream that takes writes and keeps nothing, for a step of the engine that
+// needs an output stream open but writes nothing to it.
+FILE* OpenNullOutput();
