@@ -1,5 +1,8 @@
 // Windows side of safe output: the job writes a new temporary file in the
-// destination's folder, and a complete job moves it over the destination.
+// destination's folder, marked for deletion from its creation on, so that
+// the system removes it when its last handle closes however the process ends
+// (Ctrl+C, TerminateProcess, a crash). Only a complete job clears the mark
+// and moves the file over the destination.
 #include "safe_output.h"
 
 #include <fcntl.h>
@@ -17,9 +20,28 @@ constexpr char TEMPORARY_SUFFIX[] = ".tmp";
 constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 0x10000;
 
 void ClearSafeOutput(SafeOutput* output) {
+    output->refusal = SafeOutputRefusal::None;
     output->destination[0] = '\0';
     output->temporaryPath[0] = '\0';
     output->direct = false;
+    output->temporaryHandle = nullptr;
+}
+
+// With the mark set, the file goes when its last handle closes; a file that
+// has it cannot be opened again by name, not even by a move.
+bool MarkForDeletion(HANDLE handle, bool marked) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = marked ? TRUE : FALSE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Closes our handle on the temporary file so that the file goes with it.
+void DeleteTemporaryFile(SafeOutput* output) {
+    const auto handle = static_cast<HANDLE>(output->temporaryHandle);
+    if (handle == nullptr) return;
+    if (!MarkForDeletion(handle, true)) DeleteFileA(output->temporaryPath);
+    CloseHandle(handle);
+    output->temporaryHandle = nullptr;
 }
 
 // Length of the folder part of `path`, its last separator included ("C:" for
@@ -46,7 +68,7 @@ bool IsDeviceDestination(const char* destination) {
 
 // Creates a file of a name nobody uses yet beside the destination. CREATE_NEW
 // makes the choice of name and the creation one step, so two jobs never share
-// a temporary file.
+// a temporary file. Delete sharing lets the commit's move open it again.
 HANDLE CreateTemporaryFile(SafeOutput* output) {
     const std::size_t folderLength = FolderLength(output->destination);
     const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
@@ -57,9 +79,14 @@ HANDLE CreateTemporaryFile(SafeOutput* output) {
         std::memcpy(output->temporaryPath, output->destination, folderLength);
         std::strcpy(output->temporaryPath + folderLength, name);
 
-        HANDLE handle = CreateFileA(output->temporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
+        HANDLE handle = CreateFileA(output->temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            // Where a file system refuses the mark, the file keeps its name
+            // and a discard deletes it by name, as before.
+            MarkForDeletion(handle, true);
+            return handle;
+        }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
@@ -67,25 +94,22 @@ HANDLE CreateTemporaryFile(SafeOutput* output) {
     return INVALID_HANDLE_VALUE;
 }
 
-// The stream closes the handle when it is closed.
+// The stream gets a handle of its own and closes it when it is closed; ours
+// keeps the marked file alive until the commit or the discard.
 FILE* StreamOnHandle(HANDLE handle) {
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    HANDLE streamHandle;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &streamHandle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(streamHandle), _O_WRONLY | _O_BINARY);
     if (descriptor == -1) {
-        CloseHandle(handle);
+        CloseHandle(streamHandle);
         return nullptr;
     }
     FILE* stream = _fdopen(descriptor, "wb");
     if (stream == nullptr) _close(descriptor);
     return stream;
-}
-
-// fclose leaves the data in the system's cache; it must be on the disk before
-// the rename makes it the only copy.
-bool FlushToDisk(const char* path) {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    const bool flushed = FlushFileBuffers(handle) != 0;
-    return CloseHandle(handle) != 0 && flushed;
 }
 
 }  // namespace
@@ -102,6 +126,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         ClearSafeOutput(output);
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) output->refusal = SafeOutputRefusal::ReadOnly;
         return nullptr;
     }
 
@@ -117,11 +142,9 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         ClearSafeOutput(output);
         return nullptr;
     }
+    output->temporaryHandle = handle;
     FILE* stream = StreamOnHandle(handle);
-    if (stream == nullptr) {
-        DeleteFileA(output->temporaryPath);
-        ClearSafeOutput(output);
-    }
+    if (stream == nullptr) DiscardSafeOutput(output);
     return stream;
 }
 
@@ -130,16 +153,23 @@ bool CommitSafeOutput(SafeOutput* output) {
         ClearSafeOutput(output);
         return true;
     }
-    if (output->temporaryPath[0] == '\0') return false;
-    const bool moved = FlushToDisk(output->temporaryPath) &&
+    const auto handle = static_cast<HANDLE>(output->temporaryHandle);
+    if (handle == nullptr) return false;
+    // fclose leaves the data in the system's cache; it must be on the disk
+    // before the move makes it the only copy.
+    const bool moved = FlushFileBuffers(handle) != 0 && MarkForDeletion(handle, false) &&
                        MoveFileExA(output->temporaryPath, output->destination,
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved) DeleteFileA(output->temporaryPath);
+    if (moved) {
+        CloseHandle(handle);
+    } else {
+        DeleteTemporaryFile(output);
+    }
     ClearSafeOutput(output);
     return moved;
 }
 
 void DiscardSafeOutput(SafeOutput* output) {
-    if (!output->direct && output->temporaryPath[0] != '\0') DeleteFileA(output->temporaryPath);
+    if (!output->direct) DeleteTemporaryFile(output);
     ClearSafeOutput(output);
 }
