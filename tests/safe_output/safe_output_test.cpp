@@ -1,18 +1,15 @@
 // SafeOutput on real files: a job's output replaces its destination only on
 // commit, and a discarded or failed job leaves neither a changed destination
 // nor a temporary file.
-#include "safe_output.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "safe_output_fixture.h"
+
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -20,35 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class SafeOutputTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / (std::string("quillon-safe-output-") + test->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string PathOf(const char* name) const { return (folder / name).string(); }
-
-    static void WriteFile(const std::string& path, const std::string& contents) {
-        std::ofstream(path, std::ios::binary) << contents;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::set<std::string> FolderNames() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path folder;
-    SafeOutput output{};
-};
 
 // The whole contract for the usual job: the old contents stay readable while
 // the job writes; the commit swaps in the new ones and removes the temporary file.
@@ -157,37 +125,30 @@ TEST_F(SafeOutputTest, PermissionsAreThoseOfTheReplacedFileOrTheUmask) {
     EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
-// As cp does, a symbolic link is written through: the link stays, the file
-// it names gets the new contents.
-TEST_F(SafeOutputTest, ASymbolicLinkIsFollowed) {
-    const std::string target = PathOf("target.txt");
-    const std::string link = PathOf("link.txt");
-    WriteFile(target, "old");
-    ASSERT_EQ(symlink("target.txt", link.c_str()), 0);
-    FILE* stream = OpenSafeOutput(&output, link.c_str());
-    ASSERT_NE(stream, nullptr);
-    std::fputs("new", stream);
-    std::fclose(stream);
-    ASSERT_TRUE(CommitSafeOutput(&output));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(FolderNames(), (std::set<std::string>{"link.txt", "target.txt"}));
-}
 #endif
 
-// A file the user made read-only is not replaced (root may write anything,
-// so the check only means something for an ordinary user).
+// A file the user made read-only is not replaced, whoever runs the job: root
+// may write anything, but the owner's missing write bit still says no.
 TEST_F(SafeOutputTest, AReadOnlyDestinationIsRefused) {
-#if !defined(_WIN32)
-    if (geteuid() == 0) GTEST_SKIP() << "root may replace a read-only file";
-#endif
     const std::string destination = PathOf("locked.txt");
     WriteFile(destination, "locked");
-    fs::permissions(destination, fs::perms::owner_read);
+    fs::permissions(destination, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(OpenSafeOutput(&output, destination.c_str()), nullptr);
+    EXPECT_EQ(output.refusal, SafeOutputRefusal::ReadOnly);
     EXPECT_EQ(ReadFile(destination), "locked");
     EXPECT_EQ(FolderNames(), std::set<std::string>{"locked.txt"});
     fs::permissions(destination, fs::perms::owner_all);
+}
+
+// A job that ends before its output was ever opened discards a SafeOutput
+// that is still all zeros: that must touch nothing (descriptor 0 is stdin).
+TEST_F(SafeOutputTest, DiscardingAnOutputNeverOpenedDoesNothing) {
+    SafeOutput never{};
+    DiscardSafeOutput(&never);
+    EXPECT_FALSE(CommitSafeOutput(&never));
+#if !defined(_WIN32)
+    EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1) << "standard input was closed";
+#endif
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+// SafeOutput on Linux where the destination is not a plain name: symbolic
+// links (followed only under the kernel's protected-symlinks rule, whatever
+// fs.protected_symlinks says), links that only the kernel can follow, and a
+// file system that refuses unnamed files (O_TMPFILE).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <set>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "safe_output_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An owner that is neither the caller nor root.
+constexpr uid_t OTHER_USER = 65534;
+
+struct LinkCase {
+    const char* name;
+    bool linkOwnedByOther;
+    mode_t folderMode;
+    bool folderOwnedByOther;
+    bool followed;
+};
+
+// The kernel's rule, case by case: only the last one is what an attacker
+// plants (someone else's link in a sticky, world-writable folder like /tmp).
+const LinkCase LINK_CASES[] = {
+    {"the caller's own link in a sticky folder", false, 01777, false, true},
+    {"another's link in a plain folder", true, 0755, false, true},
+    {"another's link in a world-writable folder that is not sticky", true, 0777, false, true},
+    {"another's link in a sticky folder that is theirs", true, 01777, true, true},
+    {"another's link in a sticky folder that is not theirs", true, 01777, false, false},
+};
+
+class LinkTest : public SafeOutputTest {
+  protected:
+    void SetUp() override {
+        SafeOutputTest::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "giving a link to another owner needs root";
+    }
+};
+
+// The target sits in a folder only root may enter, as /root would: reaching
+// it through a planted link is exactly the attack.
+TEST_F(LinkTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    fs::create_directory(folder / "private");
+    fs::permissions(folder / "private", fs::perms::owner_all);
+    const std::string target = PathOf("private/target.txt");
+    for (const LinkCase& linkCase : LINK_CASES) {
+        SCOPED_TRACE(linkCase.name);
+        WriteFile(target, "root's file");
+        const fs::path shared = folder / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), linkCase.folderMode), 0);
+        if (linkCase.folderOwnedByOther) {
+            ASSERT_EQ(chown(shared.c_str(), OTHER_USER, OTHER_USER), 0);
+        }
+        const std::string link = (shared / "link.txt").string();
+        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        if (linkCase.linkOwnedByOther) {
+            ASSERT_EQ(lchown(link.c_str(), OTHER_USER, OTHER_USER), 0);
+        }
+
+        const bool written = WriteAndCommit(link, "new contents");
+        EXPECT_EQ(written, linkCase.followed);
+        EXPECT_EQ(ReadFile(target), linkCase.followed ? "new contents" : "root's file");
+        EXPECT_TRUE(fs::is_symlink(link)) << "the link itself is never replaced";
+        EXPECT_EQ(NamesIn(shared), std::set<std::string>{"link.txt"});
+        EXPECT_EQ(NamesIn(folder / "private"), std::set<std::string>{"target.txt"});
+        if (!linkCase.followed) {
+            EXPECT_EQ(output.refusal, SafeOutputRefusal::UnprotectedLink);
+            EXPECT_EQ(errno, EACCES);
+        }
+        fs::remove_all(shared);
+    }
+}
+
+// A chain is checked link by link: a good first link does not carry a
+// planted second one.
+TEST_F(LinkTest, EachLinkOfAChainIsChecked) {
+    const std::string target = PathOf("target.txt");
+    WriteFile(target, "root's file");
+    fs::create_directory(folder / "tmp");
+    ASSERT_EQ(chmod((folder / "tmp").c_str(), 01777), 0);
+    const std::string planted = PathOf("tmp/planted");
+    ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), OTHER_USER, OTHER_USER), 0);
+    const std::string mine = PathOf("mine");
+    ASSERT_EQ(symlink("tmp/planted", mine.c_str()), 0);
+
+    EXPECT_FALSE(WriteAndCommit(mine, "new contents"));
+    EXPECT_EQ(output.refusal, SafeOutputRefusal::UnprotectedLink);
+    EXPECT_EQ(ReadFile(target), "root's file");
+}
+
+TEST_F(SafeOutputTest, ALinkOfTheCallersOwnIsWrittenThrough) {
+    const std::string target = PathOf("target.txt");
+    WriteFile(target, "old");
+    ASSERT_EQ(symlink("target.txt", PathOf("link.txt").c_str()), 0);
+    ASSERT_TRUE(WriteAndCommit(PathOf("link.txt"), "new"));
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"link.txt", "target.txt"}));
+}
+
+// A dangling link is replaced itself: following it would create a file
+// wherever it points.
+TEST_F(SafeOutputTest, ADanglingLinkIsReplacedNotFollowed) {
+    fs::create_directory(folder / "elsewhere");
+    ASSERT_EQ(symlink("elsewhere/missing.txt", PathOf("dangling.txt").c_str()), 0);
+    ASSERT_TRUE(WriteAndCommit(PathOf("dangling.txt"), "new"));
+    EXPECT_FALSE(fs::is_symlink(PathOf("dangling.txt")));
+    EXPECT_EQ(ReadFile(PathOf("dangling.txt")), "new");
+    EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+}
+
+// /dev/stdout on a pipe leads to /proc/self/fd/1, whose target "pipe:[...]"
+// names no path: the output goes into the pipe, as before.
+TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string destination = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    FILE* stream = OpenSafeOutput(&output, destination.c_str());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(output.direct);
+    std::fputs("through the pipe", stream);
+    std::fclose(stream);
+    EXPECT_TRUE(CommitSafeOutput(&output));
+    close(pipeEnds[1]);
+    char received[32] = {};
+    EXPECT_EQ(read(pipeEnds[0], received, sizeof received), 16);
+    EXPECT_STREQ(received, "through the pipe");
+    close(pipeEnds[0]);
+}
+
+// A file system that refuses O_TMPFILE (vfat, many FUSE ones), made by a
+// seccomp filter that answers every O_TMPFILE open with EOPNOTSUPP, as such
+// a file system does. Runs in a child process, which keeps the filter.
+void RefuseUnnamedFiles() {
+#if defined(__x86_64__)
+    constexpr unsigned ARCHITECTURE = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned ARCHITECTURE = AUDIT_ARCH_AARCH64;
+#else
+    constexpr unsigned ARCHITECTURE = 0;
+#endif
+    constexpr unsigned TMPFILE_BIT = O_TMPFILE & ~O_DIRECTORY;
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TMPFILE_BIT, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    if (ARCHITECTURE == 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
+        std::fprintf(stderr, "cannot install the seccomp filter\n");
+        _exit(2);
+    }
+    if (open(".", O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
+}
+
+// The fallback still loses nothing and leaves nothing: a named file beside
+// the destination during the job, gone after a commit or a discard.
+TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedANamedOneServes) {
+    const std::string destination = PathOf("out.qL2");
+    WriteFile(destination, "old");
+    const auto job = [&] {
+        RefuseUnnamedFiles();
+        for (const bool complete : {false, true}) {
+            FILE* stream = OpenSafeOutput(&output, destination.c_str());
+            if (stream == nullptr) _exit(4);
+            std::fputs("new", stream);
+            std::fclose(stream);
+            if (FolderNames().size() != 2 || ReadFile(destination) != "old") _exit(5);
+            if (complete ? !CommitSafeOutput(&output) : (DiscardSafeOutput(&output), false)) _exit(6);
+            if (FolderNames() != std::set<std::string>{"out.qL2"}) _exit(7);
+        }
+        _exit(ReadFile(destination) == "new" ? 0 : 8);
+    };
+    EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
