@@ -1,0 +1,124 @@
+"""The ends of a job that the job does not choose: a kill in the middle of
+either job leaves no file beside the destination, a closed standard error
+does not stop the clean-up, and a core dump never holds the password."""
+import glob
+import os
+import resource
+import signal
+import subprocess
+import time
+import unittest
+
+from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, command
+
+BIG_TEXT = b"Une ligne de texte assez longue pour que le travail dure.\n" * 1_000_000  # 58 MB
+
+
+class Killed(CliTestCase):
+    def wait_for_temporary_output(self, process):
+        """Waits until the job has its temporary output open: natively an
+        unnamed file in the folder (/proc shows it deleted), under Wine a
+        file marked for deletion, whose name shows until the end."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and process.poll() is None:
+            if ON_WINDOWS:
+                if any(name.endswith(".tmp") for name in self.listing()):
+                    return
+            else:
+                for link in glob.glob(f"/proc/{process.pid}/fd/*"):
+                    try:
+                        target = os.readlink(link)
+                    except OSError:
+                        continue
+                    if target.startswith(self.folder + "/") and target.endswith("(deleted)"):
+                        return
+            time.sleep(0.005)
+        self.fail("the job never opened its output")
+
+    def test_a_kill_in_the_middle_leaves_no_file(self):
+        """SIGKILL: nothing of the program runs any more. Under Wine the
+        Windows process ends at once as with TerminateProcess."""
+        self.write("text.txt", BIG_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        self.write("out.txt", b"older text")
+        self.write("out.qL2", b"older container")
+        for job in (["encrypt", "text.txt", "out.qL2"], ["decrypt", "c.qL2", "out.txt"]):
+            with self.subTest(job[0]):
+                process = subprocess.Popen(command(*job), cwd=self.folder, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.wait_for_temporary_output(process)
+                process.kill()
+                self.assertEqual(process.wait(), -signal.SIGKILL)
+                # Wine's server closes a dead process's files a moment later.
+                deadline = time.monotonic() + 10
+                while len(self.listing()) != 4 and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(self.listing(), ["c.qL2", "out.qL2", "out.txt", "text.txt"])
+                self.assertEqual(self.read("out.txt"), b"older text")
+                self.assertEqual(self.read("out.qL2"), b"older container")
+
+
+@unittest.skipIf(ON_WINDOWS, "POSIX signals")
+class Signals(CliTestCase):
+    def test_a_closed_standard_error_does_not_stop_the_clean_up(self):
+        """The job writes to a pipe nobody reads: SIGPIPE would kill it,
+        leaving its output uncommitted; ignored, the job ends with its own
+        status, and its output is committed or gone."""
+        self.write("text.txt", b"text\n")
+        self.write("out.txt", b"older")
+        self.write("bad.qL2", b"no container here\n")
+        # The warning about '£' comes while the output is open.
+        self.write("pound.pw", "Livre £ sterling\n".encode("utf-8"))
+        reader, writer = os.pipe()
+        os.close(reader)
+        for job, status in ((["decrypt", "bad.qL2", "out.txt"], 1),
+                            (["encrypt", "--password-file", "pound.pw", "text.txt", "c.qL2"], 0)):
+            with self.subTest(job[0]):
+                result = subprocess.run(command(*job), cwd=self.folder, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=writer, timeout=60)
+                self.assertEqual(result.returncode, status)
+        os.close(writer)
+        self.assertEqual(self.listing(), ["bad.qL2", "c.qL2", "out.txt", "pound.pw", "text.txt"])
+        self.assertTrue(self.read("c.qL2").startswith(b"[QLN20]1"))
+        self.assertEqual(self.read("out.txt"), b"older")
+
+    def test_a_core_dump_never_holds_the_password(self):
+        """With core dumps enabled, the signals that dump core arrive while
+        the password is in memory (between the two entries of the prompt):
+        SIGQUIT ends the job as SIGINT does, and no signal leaves a core."""
+        marker = "Xq7-Mot-de-passe-sans-egal"
+        self.write("text.txt", b"text\n")
+        cores = os.path.join(self.folder, "cores")
+        os.mkdir(cores)
+        for sent, ending in ((signal.SIGQUIT, -signal.SIGINT), (signal.SIGABRT, -signal.SIGABRT),
+                             (signal.SIGSEGV, -signal.SIGSEGV)):
+            with self.subTest(signal.Signals(sent).name):
+                session = self.start_with_core_dumps(cores, "encrypt", "--password",
+                                                     os.path.join("..", "text.txt"), "c.qL2")
+                session.read_until("Nouveau mot de passe".encode("utf-8"))
+                session.type(marker)
+                session.read_until(b"Confirmez")
+                os.kill(session.pid, sent)
+                self.assertEqual(session.finish(), ending)
+                self.assertEqual(os.listdir(cores), [], "a core file was written")
+        self.assertEqual(self.listing(), ["cores", "text.txt"])
+
+    def start_with_core_dumps(self, folder, *arguments):
+        """The program on a terminal, with no limit on core files; the kernel
+        here writes them into the current folder (core_pattern "core")."""
+        with open("/proc/sys/kernel/core_pattern") as pattern:
+            if pattern.read().strip() not in ("core", "core.%p"):
+                self.skipTest("core files do not go to the current folder here")
+        previous = resource.getrlimit(resource.RLIMIT_CORE)
+        try:
+            resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        except (ValueError, OSError):
+            self.skipTest("core dumps cannot be enabled here")
+        try:
+            return TerminalSession(folder, *arguments)
+        finally:
+            resource.setrlimit(resource.RLIMIT_CORE, previous)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
