@@ -1,6 +1,7 @@
 """A full disk: the job fails with Erreur 003 and exit status 1, an existing
 destination keeps its contents and no partial or temporary file is left.
-The tiny file system is a 64 KiB tmpfs, which needs root to mount."""
+The tiny file system is a 64 KiB tmpfs, which needs root to mount; it also
+bounds the damage of a job that would read back its own output."""
 import os
 import subprocess
 import tempfile
@@ -48,6 +49,27 @@ class FullDisk(CliTestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(CANNOT_WRITE, result.stderr.decode("utf-8"))
         self.assertEqual(self.listing(), ["big.txt"])
+
+
+    def test_standard_output_appended_to_the_source_is_refused(self):
+        """As `cat f >> f` is: the job would read back what it writes and
+        grow the source until the disk is full."""
+        disk = self.mount_tiny_disk()
+        source = os.path.join(disk, "source")
+        with open(source, "wb") as f:
+            f.write(b"[QLN20]003 un texte assez long pour remplir le premier bloc\n" * 300)
+        for job in ("encrypt", "decrypt"):
+            with self.subTest(job):
+                with open(source, "ab") as appended, tempfile.TemporaryFile() as stderr:
+                    status = subprocess.run(command(job, windows_path(source), "-"), cwd=disk,
+                                            stdin=subprocess.DEVNULL, stdout=appended, stderr=stderr,
+                                            timeout=60).returncode
+                    stderr.seek(0)
+                    message = stderr.read().decode("utf-8")
+                self.assertEqual(status, 1, message)
+                self.assertIn("le fichier source est aussi la sortie", message)
+                self.assertEqual(os.path.getsize(source), 300 * 60)
+                self.assertEqual(os.listdir(disk), ["source"])
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 """quillon-cli encrypt and decrypt as a user runs them: texts come back,
 containers have their exact layout, and a failed job loses nothing and leaves
 nothing behind."""
+import os
 import random
+import subprocess
 import unittest
 
 from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
-                         WRONG_PASSWORD, CliTestCase, windows_path)
+                         WRONG_PASSWORD, CliTestCase, command, windows_path)
 
 
 def as_decrypted(text):
@@ -149,6 +151,58 @@ class FailedJobs(CliTestCase):
                 self.assertFailsWith(result, 1, CANNOT_WRITE)
                 self.assertEqual(self.listing(), ["folder", "in.txt"])
                 self.assertEqual(os.listdir(self.path("folder")), [])
+
+
+class Refusals(CliTestCase):
+    """What a hostile or careless command line may name, refused before
+    anything is written."""
+
+    @unittest.skipIf(ON_WINDOWS, "a POSIX named pipe")
+    def test_a_named_pipe_with_no_writer_is_refused_at_once(self):
+        os.mkfifo(self.path("pipe"))
+        for job in ("encrypt", "decrypt"):
+            with self.subTest(job):
+                # Opening the pipe the usual way would wait for a writer forever.
+                result = subprocess.run(command(job, "pipe", "out"), cwd=self.folder, timeout=10,
+                                        stdin=subprocess.DEVNULL, capture_output=True)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(CANNOT_READ + " (ce n'est pas un fichier ordinaire",
+                              result.stderr.decode("utf-8"))
+                self.assertEqual(self.listing(), ["pipe"])
+
+    def test_a_read_only_destination_is_kept_even_for_root(self):
+        """Root may write any file, but a file its owner made read-only is not
+        replaced, as on Windows."""
+        self.write("text.txt", b"text\n")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        for job, source, destination in (("encrypt", "text.txt", "locked.qL2"),
+                                         ("decrypt", "c.qL2", "locked.txt")):
+            with self.subTest(job):
+                self.write(destination, b"kept")
+                os.chmod(self.path(destination), 0o444)
+                result = self.run_cli(job, source, destination)
+                self.assertFailsWith(result, 1, CANNOT_WRITE + " (le fichier est en lecture seule)")
+                self.assertEqual(self.read(destination), b"kept")
+        self.assertEqual(self.listing(), ["c.qL2", "locked.qL2", "locked.txt", "text.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "the kernel's rule for links in sticky folders")
+    def test_a_link_planted_in_a_shared_folder_is_not_followed(self):
+        """Run as root, a link that another user put in a folder like /tmp
+        must not lead the output to a root-only file."""
+        if os.geteuid() != 0:
+            self.skipTest("giving a link to another owner needs root")
+        os.mkdir(self.path("private"), 0o700)
+        self.write("private/precious", b"root's own file")
+        os.mkdir(self.path("tmp"))
+        os.chmod(self.path("tmp"), 0o1777)
+        os.symlink(self.path("private/precious"), self.path("tmp/out.txt"))
+        os.lchown(self.path("tmp/out.txt"), 65534, 65534)
+        self.write("text.txt", b"text\n")
+        result = self.run_cli("encrypt", "text.txt", "tmp/out.txt")
+        self.assertFailsWith(result, 1, "tmp/out.txt: " + CANNOT_WRITE + " (c'est un lien symbolique")
+        self.assertEqual(self.read("private/precious"), b"root's own file")
+        self.assertEqual(sorted(os.listdir(self.path("tmp"))), ["out.txt"])
+        self.assertEqual(os.listdir(self.path("private")), ["precious"])
 
 
 if __name__ == "__main__":
