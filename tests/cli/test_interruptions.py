@@ -90,8 +90,9 @@ class Signals(CliTestCase):
         self.write("text.txt", b"text\n")
         cores = os.path.join(self.folder, "cores")
         os.mkdir(cores)
-        for sent, ending in ((signal.SIGQUIT, -signal.SIGINT), (signal.SIGABRT, -signal.SIGABRT),
-                             (signal.SIGSEGV, -signal.SIGSEGV)):
+        # A sanitizer build ends on SIGSEGV by its own report, with status 1.
+        for sent, endings in ((signal.SIGQUIT, {-signal.SIGINT}), (signal.SIGABRT, {-signal.SIGABRT}),
+                              (signal.SIGSEGV, {-signal.SIGSEGV, 1})):
             with self.subTest(signal.Signals(sent).name):
                 session = self.start_with_core_dumps(cores, "encrypt", "--password",
                                                      os.path.join("..", "text.txt"), "c.qL2")
@@ -99,7 +100,7 @@ class Signals(CliTestCase):
                 session.type(marker)
                 session.read_until(b"Confirmez")
                 os.kill(session.pid, sent)
-                self.assertEqual(session.finish(), ending)
+                self.assertIn(session.finish(), endings)
                 self.assertEqual(os.listdir(cores), [], "a core file was written")
         self.assertEqual(self.listing(), ["cores", "text.txt"])
 
