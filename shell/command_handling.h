@@ -1,4 +1,5 @@
-// The main window's procedure, registered with its class by WinMain.
+// The main window's procedure, registered with its class by WinMain: every
+// action of the program starts here, in answer to a button's command.
 #pragma once
 
 #include <windows.h>
