@@ -1,5 +1,6 @@
 // quillon-cli decrypt: a container becomes its text again, as "&Décrypter"
 // does it, with the password from a file or the terminal when it has one.
+#include <cerrno>
 #include <string>
 
 #include "job_files.h"
@@ -19,10 +20,12 @@ int RunDecryptJob(const CliConfig& config) {
     if (!OpenJobSource(config, &files) || !OpenJobDestination(&files)) return EXIT_JOB_FAILED;
 
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
+    errno = 0;  // what the header's reading leaves here says why it failed, if it does
     PrepareDecryption();
     if (appState.readFailed) {
+        const std::string reason = ReasonForError(errno);
         AbandonJob(&files);
-        ReportJobError(JobError::CannotRead, files.source);
+        ReportJobError(JobError::CannotRead, files.source, reason);
         return EXIT_JOB_FAILED;
     }
     if (appState.containerInvalid) {
@@ -43,6 +46,7 @@ int RunDecryptJob(const CliConfig& config) {
             return EXIT_JOB_FAILED;
         }
     }
+    errno = 0;  // what the pass leaves here says why it failed, if it does
     RunDecryption();
     return FinishJob(&files);
 }

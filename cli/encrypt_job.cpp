@@ -1,4 +1,5 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
+#include <cerrno>
 #include <string>
 
 #include "job_files.h"
@@ -25,6 +26,7 @@ int RunEncryptJob(const CliConfig& config) {
     appState.passwordMode = withPassword ? 1 : 0;
     if (withPassword) PutNewPassword(password);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
+    errno = 0;  // what the pass leaves here says why it failed, if it does
     RunEncryption();
     return FinishJob(&files);
 }

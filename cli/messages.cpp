@@ -57,6 +57,11 @@ std::string ReasonForError(int errorNumber) {
         case EISDIR: return "c'est un dossier";
         case ENOTDIR: return "un élément du chemin n'est pas un dossier";
         case ENOSPC: return "plus de place sur le disque";
+#if defined(EDQUOT)
+        case EDQUOT: return "quota de disque dépassé";
+#endif
+        case EFBIG: return "fichier trop grand";
+        case EIO: return "erreur d'entrée-sortie";
         case EROFS: return "système de fichiers en lecture seule";
         case ENAMETOOLONG: return "nom trop long";
         default: return "";
