@@ -18,6 +18,8 @@ bool ProgramArguments(int argc, char** argv, std::vector<std::string>* arguments
                       std::string* refused);
 
 // Writes UTF-8 text to standard output or standard error, "\n" ending lines.
+// Leaves errno as it was: the progress bar writes while a pass runs, and the
+// job reports the reason of the pass's own failure from errno.
 void WriteText(ConsoleStream stream, const std::string& utf8);
 
 // True when standard error is an interactive terminal (a Windows console;

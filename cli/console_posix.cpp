@@ -2,6 +2,7 @@
 // terminals take UTF-8.
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -12,9 +13,11 @@ bool ProgramArguments(int argc, char** argv, std::vector<std::string>* arguments
 }
 
 void WriteText(ConsoleStream stream, const std::string& utf8) {
+    const int jobError = errno;
     FILE* target = stream == ConsoleStream::Output ? stdout : stderr;
     std::fwrite(utf8.data(), 1, utf8.size(), target);
     std::fflush(target);
+    errno = jobError;
 }
 
 bool StandardErrorIsTerminal() {

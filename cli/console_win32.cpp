@@ -3,6 +3,7 @@
 // stream receives UTF-8 with the C library's CR LF line ends.
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -77,6 +78,7 @@ bool ProgramArguments(int /*argc*/, char** /*argv*/, std::vector<std::string>* a
 }
 
 void WriteText(ConsoleStream stream, const std::string& utf8) {
+    const int jobError = errno;
     FILE* target = stream == ConsoleStream::Output ? stdout : stderr;
     const HANDLE handle =
         GetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -85,10 +87,11 @@ void WriteText(ConsoleStream stream, const std::string& utf8) {
         std::wstring wide = Widen(CP_UTF8, utf8);
         DWORD written;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
+    } else {
+        std::fwrite(utf8.data(), 1, utf8.size(), target);
+        std::fflush(target);
     }
-    std::fwrite(utf8.data(), 1, utf8.size(), target);
-    std::fflush(target);
+    errno = jobError;
 }
 
 bool StandardErrorIsTerminal() {

@@ -2,6 +2,9 @@
 // does it, with the password from a file or the terminal when it has one.
 // The header is read and the password checked before any output exists, so
 // that a refused or abandoned job never had a file to leave behind.
+#include <cerrno>
+#include <string>
+
 #include "job_files.h"
 #include "jobs.h"
 #include "messages.h"
@@ -15,11 +18,13 @@ namespace {
 // Reads the header; false when the job cannot go on (reported).
 bool HeaderIsUsable(JobFiles* files) {
     AnnounceCounting();
+    errno = 0;  // what the header's reading leaves here says why it failed, if it does
     PrepareDecryption();
     ClearProgressLine();
     if (appState.readFailed) {
+        const std::string reason = ReasonForError(errno);
         AbandonJob(files);
-        ReportJobError(JobError::CannotRead, files->source);
+        ReportJobError(JobError::CannotRead, files->source, reason);
         return false;
     }
     if (appState.containerInvalid) {
@@ -59,6 +64,7 @@ int RunDecryptJob(const CliConfig& config) {
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     if (!HeaderIsUsable(&files) || !PasswordIsRight(config, &files, &password)) return EXIT_JOB_FAILED;
     if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
+    errno = 0;  // what the pass leaves here says why it failed, if it does
     RunDecryption();
     return FinishJob(&files);
 }

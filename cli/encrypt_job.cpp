@@ -1,4 +1,6 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
+#include <cerrno>
+
 #include "job_files.h"
 #include "jobs.h"
 #include "messages.h"
@@ -25,6 +27,7 @@ int RunEncryptJob(const CliConfig& config) {
     if (withPassword) PutNewPassword(password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();
+    errno = 0;  // what the pass leaves here says why it failed, if it does
     RunEncryption();
     return FinishJob(&files);
 }

@@ -106,6 +106,10 @@ bool OpenJobDestination(JobFiles* files) {
 }
 
 int FinishJob(JobFiles* files) {
+    // The failed read or write is the pass's last failed call: its errno is
+    // the reason, unless both kinds failed and it could be either's.
+    const std::string passReason =
+        appState.readFailed && appState.writeFailed ? "" : ReasonForError(errno);
     ClearProgressLine();
     const bool complete = !appState.readFailed && !appState.writeFailed;
     bool placed = complete;
@@ -121,9 +125,9 @@ int FinishJob(JobFiles* files) {
         DiscardOnInterruption(nullptr);
     }
     if (appState.readFailed) {
-        ReportJobError(JobError::CannotRead, files->source);
+        ReportJobError(JobError::CannotRead, files->source, passReason);
     } else if (!placed) {
-        ReportJobError(JobError::CannotWrite, files->destination, commitReason);
+        ReportJobError(JobError::CannotWrite, files->destination, complete ? commitReason : passReason);
     }
     return placed ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
 }

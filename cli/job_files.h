@@ -32,9 +32,10 @@ bool HoldOutputForHeader(JobFiles* files);
 // reports why and returns false.
 bool OpenJobDestination(JobFiles* files);
 
-// After a pass (both streams closed): a complete pass moves the output into
-// place; a read or write failure discards it and reports Erreur 004 or 003.
-// Returns the exit status.
+// After a pass (both streams closed), with errno as the pass left it, the
+// caller having cleared it before: a complete pass moves the output into
+// place; a read or write failure discards it and reports Erreur 004 or 003
+// with the system's reason. Returns the exit status.
 int FinishJob(JobFiles* files);
 
 // For a job that ends before its pass: closes both streams and discards the

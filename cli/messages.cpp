@@ -1,21 +1,23 @@
-// The French texts of quillon-cli. Erreur 001 to 004 are word for word those
-// of the window's message boxes, so both front ends speak alike.
+// The French texts of quillon-cli. Erreur 001 to 004 are the window's own
+// texts, converted from the bytes its message boxes show.
 #include "messages.h"
 
 #include <cerrno>
 
 #include "console.h"
+#include "cp1252.h"
+#include "job_error_messages.h"
 
 namespace {
 
 constexpr char PREFIX[] = "quillon-cli: ";
 
-// The window's texts, trailing spaces included.
+// In the order of JobError; Windows-1252.
 constexpr const char* JOB_ERROR_TEXTS[] = {
-    "Erreur 001: Le Password saisit est incorrect !          ",
-    "Erreur 002: Ce fichier n'est pas un fichier Quillon valide !",
-    "Erreur 003: Impossible d'écrire le fichier généré !",
-    "Erreur 004: Impossible de lire le fichier source !",
+    WRONG_PASSWORD_MESSAGE,
+    NOT_A_CONTAINER_MESSAGE,
+    CANNOT_WRITE_MESSAGE,
+    CANNOT_READ_MESSAGE,
 };
 
 constexpr char HELP_TEXT[] =
@@ -55,6 +57,11 @@ std::string ReasonForError(int errorNumber) {
         case EISDIR: return "c'est un dossier";
         case ENOTDIR: return "un élément du chemin n'est pas un dossier";
         case ENOSPC: return "plus de place sur le disque";
+#if defined(EDQUOT)
+        case EDQUOT: return "quota de disque dépassé";
+#endif
+        case EFBIG: return "fichier trop grand";
+        case EIO: return "erreur d'entrée-sortie";
         case EROFS: return "système de fichiers en lecture seule";
         case ENAMETOOLONG: return "nom trop long";
         default: return "";
@@ -62,7 +69,7 @@ std::string ReasonForError(int errorNumber) {
 }
 
 void ReportJobError(JobError error, const std::string& file, const std::string& reason) {
-    std::string text = JOB_ERROR_TEXTS[static_cast<int>(error)];
+    std::string text = Cp1252ToUtf8(JOB_ERROR_TEXTS[static_cast<int>(error)]);
     if (!reason.empty()) text += " (" + reason + ")";
     ReportProblem(file, text);
 }

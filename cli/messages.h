@@ -31,5 +31,6 @@ void ReportUsageError(const std::string& problem);
 void PrintHelp();
 void PrintVersion();
 
-// The French reason for a C library error number, or "" for one we do not name.
+// The French reason for a C library error number, or "" for one we do not
+// name (on Windows, the C library gives EINVAL for most device errors).
 std::string ReasonForError(int errorNumber);

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "commands.h"
-#include "main_window.h"
+#include "command_handling.h"
 #include "quillon_engine.h"
 #include "texts.h"
 #include "workflows.h"

@@ -4,11 +4,11 @@
 
 #include "file_selection.h"
 #include "info_panel.h"
-#include "job_end.h"
+#include "job_error_messages.h"
+#include "job_output.h"
 #include "password_dialogs.h"
 #include "quillon_engine.h"
 #include "source_and_destination.h"
-#include "texts.h"
 #include "window_progress.h"
 #include "workflows.h"
 
@@ -28,15 +28,6 @@ void DecryptBody() {
     ResetInfoPanel();
 }
 
-// A header that cannot be read, or is no container, ends the job before
-// anything is written.
-bool HeaderIsUsable() {
-    if (appState.readFailed == 0 && appState.containerInvalid == 0) return true;
-    EndJobBeforePass();
-    ShowError(appState.readFailed != 0 ? CANNOT_READ_MESSAGE : NOT_A_CONTAINER_MESSAGE);
-    return false;
-}
-
 void DecryptWithPassword(HWND window) {
     AskForPassword(window);
     UpdateWindow(window);
@@ -45,11 +36,10 @@ void DecryptWithPassword(HWND window) {
             DecryptBody();
             break;
         case PASSWORD_REFUSED:
-            EndJobBeforePass();
-            ShowError(WRONG_PASSWORD_MESSAGE);
+            StopJob(WRONG_PASSWORD_MESSAGE);
             break;
         default:  // cancelled: nothing to say
-            EndJobBeforePass();
+            StopJob(nullptr);
             break;
     }
     UpdateWindow(window);
@@ -59,12 +49,14 @@ void DecryptWithPassword(HWND window) {
 
 void OnDecrypt(HWND window) {
     ResetProgressDisplay();
-    if (!ChooseJobFiles(window, ChooseContainerSource, ChooseTextDestination, true)) return;
+    if (!ChooseJobFiles(window, ChooseContainerSource, ChooseTextDestination, AfterSourceChosen::RepaintWindow)) return;
     ShowJobFiles();
 
     Sleep(PAUSE_BEFORE_DECRYPTION_MS);
     PrepareDecryption();
-    if (!HeaderIsUsable()) return;
+    // A header that cannot be read, or is no container, ends the job before
+    // anything is written.
+    if (StopJobIfHeaderIsUnusable()) return;
 
     // The container decides: its mode replaces whatever the check box set.
     if (appState.passwordMode == 1) {

@@ -3,7 +3,7 @@
 
 #include "file_selection.h"
 #include "info_panel.h"
-#include "job_end.h"
+#include "job_output.h"
 #include "password_dialogs.h"
 #include "quillon_engine.h"
 #include "source_and_destination.h"
@@ -19,7 +19,7 @@ constexpr DWORD PAUSE_BEFORE_ENCRYPTION_MS = 3000;
 
 void OnEncrypt(HWND window) {
     ResetProgressDisplay();
-    if (!ChooseJobFiles(window, ChooseTextSource, ChooseContainerDestination, false)) return;
+    if (!ChooseJobFiles(window, ChooseTextSource, ChooseContainerDestination, AfterSourceChosen::KeepWindow)) return;
     ShowJobFiles();
 
     // passwordMode is the last choice of the check box, or what the last
@@ -28,7 +28,7 @@ void OnEncrypt(HWND window) {
         const bool shown = AskForNewPassword(window);
         UpdateWindow(window);
         if (!shown) {
-            EndJobBeforePass();
+            StopJob(nullptr);
             return;
         }
     }

@@ -5,9 +5,8 @@
 
 #include <cstdio>
 
+#include "job_output.h"
 #include "quillon_engine.h"
-
-SafeOutput jobOutput;
 
 namespace {
 
@@ -68,7 +67,7 @@ void OpenSource() {
 // The chosen file itself is not touched until the job is complete.
 void OpenDestination() {
     appState.outputOpenFailed = 0;
-    FILE* stream = appState.outputPath[0] != '\0' ? OpenSafeOutput(&jobOutput, appState.outputPath) : nullptr;
+    FILE* stream = appState.outputPath[0] != '\0' ? OpenJobOutput(appState.outputPath) : nullptr;
     if (stream == nullptr) {
         appState.outputOpenFailed = 1;
         return;

@@ -2,7 +2,7 @@
 // fills its path in appState and opens its stream:
 //  - the sources open the file for reading only, in binary mode ("rb");
 //  - the destinations open a new temporary file beside the chosen one
-//    (jobOutput), which only a complete job moves over the chosen name.
+//    (OpenJobOutput), which only a complete job moves over the chosen name.
 // On return inputOpenFailed / outputOpenFailed is 0 when the stream is open.
 // A cancelled dialog leaves the path empty; a file that could not be opened
 // after a real choice leaves its path set.
@@ -10,12 +10,7 @@
 
 #include <windows.h>
 
-#include "safe_output.h"
-
 void ChooseTextSource(HWND owner);
 void ChooseContainerSource(HWND owner);
 void ChooseTextDestination(HWND owner);
 void ChooseContainerDestination(HWND owner);
-
-// Where the running job's output is written until it is committed or discarded.
-extern SafeOutput jobOutput;

@@ -1,9 +1,9 @@
 // The program's entry point: registers the class "QUIL", creates the centred
 // main window with its seventeen controls and runs the message loop.
-#include "main_window.h"
-
+#include <windows.h>
 #include <commctrl.h>
 
+#include "command_handling.h"
 #include "commands.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"

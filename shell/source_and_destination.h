@@ -5,9 +5,12 @@
 
 using FileChooser = void (*)(HWND owner);
 
-// Runs the source chooser, then the destination chooser, repainting the
-// window after each one that the job's steps call for. Returns true with both
-// streams open; otherwise the job is over, its streams closed, and a file
-// that was chosen but could not be opened has been reported.
+// Whether the window is repainted between the two choosers (the destination
+// chooser is always followed by a repaint).
+enum class AfterSourceChosen { KeepWindow, RepaintWindow };
+
+// Runs the source chooser, then the destination chooser. Returns true with
+// both streams open; otherwise the job is over, its streams closed, and a
+// file that was chosen but could not be opened has been reported.
 bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDestination,
-                    bool repaintAfterSource);
+                    AfterSourceChosen afterSource);

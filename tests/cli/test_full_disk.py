@@ -1,5 +1,6 @@
-"""A full disk: the job fails with Erreur 003 and exit status 1, an existing
-destination keeps its contents and no partial or temporary file is left.
+"""A full disk: the job fails with Erreur 003, saying why, and exit status 1,
+an existing destination keeps its contents and no partial or temporary file
+is left.
 The tiny file system is a 64 KiB tmpfs, which needs root to mount; it also
 bounds the damage of a job that would read back its own output."""
 import os
@@ -10,6 +11,7 @@ import unittest
 from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, windows_path
 
 BIG_TEXT = b"Ceci ne tient pas sur le disque.\n" * 20_000  # about 1.3 MB of container
+DISK_FULL = CANNOT_WRITE + " (plus de place sur le disque)\n"
 
 
 class FullDisk(CliTestCase):
@@ -33,7 +35,7 @@ class FullDisk(CliTestCase):
         for destination in (older, os.path.join(disk, "new.qL2")):
             with self.subTest(os.path.basename(destination)):
                 result = self.run_cli("encrypt", "big.txt", windows_path(destination))
-                self.assertFailsWith(result, 1, CANNOT_WRITE)
+                self.assertFailsWith(result, 1, DISK_FULL)
                 self.assertEqual(os.listdir(disk), ["out.qL2"])
                 with open(older, "rb") as f:
                     self.assertEqual(f.read(), b"the older container")
@@ -42,12 +44,12 @@ class FullDisk(CliTestCase):
     def test_dev_full_as_destination_and_as_standard_output(self):
         self.write("big.txt", BIG_TEXT)
         result = self.run_cli("encrypt", "big.txt", "/dev/full")
-        self.assertFailsWith(result, 1, "/dev/full: " + CANNOT_WRITE)
+        self.assertFailsWith(result, 1, "/dev/full: " + DISK_FULL)
         with open("/dev/full", "wb") as full:
             result = subprocess.run(command("encrypt", "big.txt", "-"), cwd=self.folder,
                                     stdout=full, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 1)
-        self.assertIn(CANNOT_WRITE, result.stderr.decode("utf-8"))
+        self.assertIn("-: " + DISK_FULL, result.stderr.decode("utf-8"))
         self.assertEqual(self.listing(), ["big.txt"])
 
 

@@ -141,6 +141,21 @@ class FailedJobs(CliTestCase):
                     self.assertIn(reason, result.stderr)
                     self.assertEqual(self.listing(), ["folder"])
 
+    def test_a_read_that_fails_during_the_job_says_why(self):
+        # Linux refuses every read of a process's memory at address 0: a
+        # regular file that opens, then fails at its first read.
+        source = windows_path("/proc/self/mem")
+        # Windows' C library gives no reason for a device error (EINVAL): none
+        # is made up.
+        reason = "\n" if ON_WINDOWS else " (erreur d'entrée-sortie)\n"
+        self.write("out.txt", b"older")
+        for command in ("encrypt", "decrypt"):
+            with self.subTest(command):
+                result = self.run_cli(command, source, "out.txt")
+                self.assertFailsWith(result, 1, CANNOT_READ + reason)
+                self.assertEqual(self.read("out.txt"), b"older")
+                self.assertEqual(self.listing(), ["out.txt"])
+
     def test_a_destination_that_cannot_be_written(self):
         import os
         self.write("in.txt", b"text\n")

@@ -1,6 +1,10 @@
 // Jobs that cannot complete: each shows its message after cleaning up, leaves
 // an existing output as it was and no temporary file behind, and holds no
-// file open afterwards; and the inputs that must work although they look odd.
+// file open afterwards, and quillon-cli says the same on the same files; and
+// the inputs that must work although they look odd.
+#include <algorithm>
+
+#include "cli_runner.h"
 #include "commands.h"
 #include "fixtures.h"
 #include "resource_ids.h"
@@ -15,9 +19,33 @@ const std::string NOT_A_CONTAINER_TEXT = "Erreur 002: Ce fichier n'est pas un fi
 const std::string CANNOT_WRITE_TEXT = "Erreur 003: Impossible d'\xE9" "crire le fichier g\xE9n\xE9r\xE9 !";
 const std::string CANNOT_READ_TEXT = "Erreur 004: Impossible de lire le fichier source !";
 
+// A file that opens, then fails at its first read, and a device whose every
+// write fails for want of space (see CMakeLists.txt).
+const std::string UNREADABLE_FILE = BesideQuillon("unreadable.txt");
+const std::string FULL_DEVICE = BesideQuillon("full.txt");
+// Long enough for the pass to write blocks before its end.
+const std::string LONG_TEXT = [] {
+    std::string text;
+    for (int line = 0; line < 6000; ++line) text += "Ceci ne tient pas sur le disque.\r\n";
+    return text;
+}();
+
 }  // namespace
 
-using Failure = QuillonTest;
+class Failure : public QuillonTest {
+protected:
+    // quillon-cli, run with `arguments` on the test's files, fails with the
+    // window's very bytes behind its "quillon-cli: FILE: ", followed at most
+    // by a reason in brackets.
+    void ExpectCliSays(const std::string& windowText, const std::string& arguments, const std::string& file) {
+        const CliRun run = RunCli(arguments, folder);
+        EXPECT_EQ(run.exitCode, 1) << arguments;
+        const std::string start = "quillon-cli: " + file + ": " + windowText;
+        EXPECT_EQ(run.error.substr(0, start.size()), start) << arguments;
+        const std::string rest = run.error.substr(std::min(start.size(), run.error.size()));
+        EXPECT_TRUE(rest.empty() || rest.rfind(" (", 0) == 0) << "after the text: " << rest;
+    }
+};
 
 // Catches a refused password that still decodes, an output emptied or a
 // temporary file left by the abandoned job, and streams left open.
@@ -36,6 +64,10 @@ TEST_F(Failure, WrongPasswordShowsErreur001AndKeepsTheOutput) {
     // The panel keeps the job's files; the container is no longer held open.
     EXPECT_EQ(TextOf(SourceNameLabel(quillon)), "lettre.qL2");
     EXPECT_TRUE(DeleteFileA(Path("lettre.qL2").c_str()));
+
+    WriteFileBytes(Path("lettre.qL2"), MakeContainer(SAMPLE_TEXT, &PASSWORD));
+    WriteFileBytes(Path("faux.txt"), "faux\r\n");
+    ExpectCliSays(WRONG_PASSWORD_TEXT, "decrypt --password-file faux.txt lettre.qL2 lettre.txt", "lettre.qL2");
 }
 
 // Catches a job that writes anything for a file with no container header, or
@@ -48,6 +80,7 @@ TEST_F(Failure, FileThatIsNoContainerShowsErreur002) {
     ASSERT_TRUE(WaitUntilIdle(quillon));
     EXPECT_EQ(ReadFileBytes(Path("notes.txt")), OLD_CONTENTS);
     ExpectFolderHolds("notes.qL2 notes.txt");
+    ExpectCliSays(NOT_A_CONTAINER_TEXT, "decrypt notes.qL2 notes.txt", "notes.qL2");
     EXPECT_TRUE(DeleteFileA(Path("notes.qL2").c_str()));
 }
 
@@ -62,6 +95,7 @@ TEST_F(Failure, SourceHeldByAnotherProgramShowsErreur004) {
     ChooseFileInDialog(quillon, openDialog, Path("lettre.txt"));
     EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT);
     ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectCliSays(CANNOT_READ_TEXT, "encrypt lettre.txt lettre.qL2", "lettre.txt");
     CloseHandle(held);
     ExpectFolderHolds("lettre.txt");
 }
@@ -77,8 +111,38 @@ TEST_F(Failure, ReadOnlyDestinationShowsErreur003) {
     ASSERT_TRUE(WaitUntilIdle(quillon));
     EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), OLD_CONTENTS);
     ExpectFolderHolds("lettre.qL2 lettre.txt");
+    ExpectCliSays(CANNOT_WRITE_TEXT, "encrypt lettre.txt lettre.qL2", "lettre.qL2");
     EXPECT_TRUE(DeleteFileA(Path("lettre.txt").c_str()));
     SetFileAttributesA(Path("lettre.qL2").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Catches a pass whose reads failed ending as a success, with a container of
+// nothing in place of the older one, its temporary file left, or "100%"
+// left showing.
+TEST_F(Failure, ReadFailingDuringThePassShowsErreur004AndKeepsTheOutput) {
+    WriteFileBytes(Path("lettre.qL2"), OLD_CONTENTS);
+    StartJob(CMD_ENCRYPT, UNREADABLE_FILE, Path("lettre.qL2"), true);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("lettre.qL2");
+    EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+    EXPECT_EQ(BarPosition(quillon), 0);
+    ExpectCliSays(CANNOT_READ_TEXT, "encrypt \"" + UNREADABLE_FILE + "\" lettre.qL2", UNREADABLE_FILE);
+}
+
+// Catches a pass whose writes failed ending as a success, or keeping its
+// source open.
+TEST_F(Failure, WriteFailingDuringThePassShowsErreur003) {
+    WriteFileBytes(Path("lettre.qL2"), MakeContainer(LONG_TEXT));
+    StartJob(CMD_DECRYPT, Path("lettre.qL2"), FULL_DEVICE, true);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+    EXPECT_EQ(TextOf(SourceNameLabel(quillon)), "lettre.qL2");
+    ExpectFolderHolds("lettre.qL2");
+    ExpectCliSays(CANNOT_WRITE_TEXT, "decrypt lettre.qL2 \"" + FULL_DEVICE + "\"", FULL_DEVICE);
+    EXPECT_TRUE(DeleteFileA(Path("lettre.qL2").c_str()));
 }
 
 // Catches a source opened for writing: a read-only text must encrypt.

@@ -101,12 +101,16 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM parameter) {
 
 }  // namespace
 
-std::string QuillonExePath() {
+std::string BesideQuillon(const std::string& name) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path, length);
     folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + "quillon.exe";
+    return folder + name;
+}
+
+std::string QuillonExePath() {
+    return BesideQuillon("quillon.exe");
 }
 
 bool StartQuillon(Quillon* quillon) {

@@ -22,6 +22,8 @@ struct Quillon {
     HWND mainWindow;
 };
 
+// A file in the folder of quillon.exe, which is also this test program's.
+std::string BesideQuillon(const std::string& name);
 // The quillon.exe beside this test program.
 std::string QuillonExePath();
 

@@ -1,0 +1,56 @@
+// When the main window's bar takes a new position. Each position sent is
+// painted at once, which takes milliseconds (2 to 5 ms under Wine on a
+// software X server), while a pass moves the bar a hundred times in a
+// fraction of a second: the bar takes a new position at most 10 times a
+// second, and its two ends at once. A position held back is not sent later on
+// its own; the next change sends the position of that moment.
+//
+// Plain logic over a clock that the caller hands in, so that it runs, and is
+// tested, without a window.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t BAR_MINIMUM = 0;
+constexpr int32_t BAR_MAXIMUM = 100;
+constexpr uint32_t BAR_REFRESH_INTERVAL_MS = 100;
+
+struct BarThrottle {
+    int32_t lastGivenPosition;  // as the engine gave it, unclamped
+    int32_t shownPosition;      // the last position sent to the bar
+    uint32_t shownTime;         // the clock when it was sent
+};
+
+// The bar shows 0 when it is created.
+constexpr BarThrottle BAR_AT_START = {BAR_MINIMUM, BAR_MINIMUM, 0};
+
+// Milliseconds of a clock that wraps around at 2^32, as GetTickCount does.
+using MillisecondClock = uint32_t (*)();
+// Puts a position, within the bar's range, on the bar.
+using BarSender = void (*)(int32_t position);
+
+// A position that differs from the last one given. The clock is read only
+// here, about a hundred times a pass.
+[[gnu::noinline]] inline void TakeNewBarPosition(BarThrottle& throttle, int32_t position,
+                                                 MillisecondClock readClock, BarSender send) {
+    throttle.lastGivenPosition = position;
+    // The bar shows positions past its range as its ends, as it clamps them itself.
+    if (position < BAR_MINIMUM) position = BAR_MINIMUM;
+    if (position > BAR_MAXIMUM) position = BAR_MAXIMUM;
+    if (position == throttle.shownPosition) return;
+    const uint32_t now = readClock();
+    const bool atAnEnd = position == BAR_MINIMUM || position == BAR_MAXIMUM;
+    // Unsigned, so that the difference stays right when the clock wraps.
+    if (!atAnEnd && now - throttle.shownTime < BAR_REFRESH_INTERVAL_MS) return;
+    throttle.shownTime = now;
+    throttle.shownPosition = position;
+    send(position);
+}
+
+// For each position the engine gives: millions a pass, most of them the one
+// given before. That case is one comparison, with the rest out of line so
+// that it sets up no stack frame.
+inline void GiveBarPosition(BarThrottle& throttle, int32_t position, MillisecondClock readClock,
+                            BarSender send) {
+    if (position != throttle.lastGivenPosition) TakeNewBarPosition(throttle, position, readClock, send);
+}

@@ -1,0 +1,28 @@
+// The running job's output, from the temporary file that the destination
+// chooser opens to every way the job ends. Whatever the end, the streams are
+// closed and the temporary output committed or deleted before any message box
+// shows: the boxes have no owner, so the main window stays usable while one
+// is open and another job may start from inside the box's loop.
+#pragma once
+
+#include <cstdio>
+
+// Opens a new temporary file beside `destination` for the job to write, which
+// only EndJobAfterPass moves over it. Returns the stream, or null when
+// nothing can be written there.
+FILE* OpenJobOutput(const char* destination);
+
+// A job that stops before its pass: closes whatever streams are open, deletes
+// the temporary output, then shows `message` in the program's error box, or
+// nothing when it is null (a cancelled dialog stays silent).
+void StopJob(const char* message);
+
+// After PrepareDecryption: when the header could not be read, or is no
+// container, stops the job with Erreur 004 or Erreur 002 and returns true.
+bool StopJobIfHeaderIsUnusable();
+
+// After a pass (which closed both streams): moves a complete output into
+// place and returns true; otherwise deletes it, resets the progress display
+// and shows Erreur 004 (a read failed) or Erreur 003 (a write failed, or the
+// output could not be moved into place), and returns false.
+bool EndJobAfterPass();
