@@ -11,9 +11,8 @@
 void CountCharacters() {
     RewindInput();
     int64_t count = 0;
-    while (RefillInput()) {
-        count += inputReader.end - inputReader.next;
-        inputReader.next = inputReader.end;
+    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
+        count += block.end - block.begin;
     }
     appState.charCount = count;
     appState.currentChar = static_cast<signed char>(EOF);
@@ -63,6 +62,7 @@ static void StartStretch(ProgressRun& run) {
     run.unitsPerStep = perStep;
     run.shift = static_cast<uint32_t>(shift > 31 ? 31 : shift);
     run.unitShift = shift;
+    run.unitValue = std::ldexp(1.0f, -shift);
     run.stretchLeft = steps;
     run.inStretch = true;
 }
@@ -84,9 +84,11 @@ ProgressRun BeginProgressRun() {
     return run;
 }
 
-ProgressRun AdvancedPlainly(ProgressRun run) {
+ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
     EndStretch(run);
     run.total = run.total + run.step;
+    appState.progressTotal = run.total;
+    appState.currentChar = static_cast<signed char>(charRead);
     run.setBarPosition(static_cast<int32_t>(run.total));
     StartStretch(run);
     return run;

@@ -22,7 +22,7 @@ struct ProgressDisplay {
 
 // Rewinds appState.inputStream, reads it to its end through the engine's
 // reader (so a CR LF pair counts once on Windows) and sets appState.charCount.
-// Leaves the stream at its end.
+// Leaves the stream at its end and currentChar at EOF.
 void CountCharacters();
 
 // progressStep = 100 / charCount as a 32-bit real (100 for an empty input, so
@@ -39,9 +39,11 @@ inline void AdvanceProgress() {
 
 // The same accounting for a pass's body loop, with the same calls and the
 // same totals, made cheap enough to run at every byte:
-//  - the total, the step and the display are kept in the run, not in
-//    appState, so the display's call (which may write any memory, for all
-//    the compiler knows) does not force them through memory at every byte;
+//  - the total, the step and the display are kept in the run, not read back
+//    from appState, so the display's call (which may write any memory, for
+//    all the compiler knows) does not force them through memory at every
+//    byte; appState.progressTotal and appState.currentChar are only stored,
+//    before each call, so that a display that reads them finds them current;
 //  - the chain of 32-bit adds, one waiting for the other, is replaced where
 //    that is exact. While the total t stays within one binade [2^e, 2^(e+1)),
 //    t is a multiple of that binade's unit u = 2^(e-23), so t + step rounds to
@@ -52,38 +54,47 @@ inline void AdvanceProgress() {
 //    that grows by d/u, truncated by a shift. Near a binade's end and at ties
 //    the run falls back to the plain add.
 // Between BeginProgressRun and EndProgressRun the pass advances only through
-// AdvanceProgressRun; EndProgressRun brings appState.progressTotal up to date
-// (no display reads it during a pass). The run is handed around by value and
-// its address is never taken, so that it can live in registers across the
-// display's calls.
+// AdvanceProgressRun (or TakeStretchAdvances and AdvanceInStretch), each
+// given the character just read, or EOF. The run is handed around by value
+// and its address is never taken, so that it can live in registers across
+// the display's calls. A display must not write the fields it reads.
 struct ProgressRun {
     float total;  // the total, when no stretch of exact steps is under way
     float step;
     void (*setBarPosition)(int32_t position);
-    // The stretch under way: the total is units * 2^-shift, and each of the
+    // The stretch under way: the total is units * unitValue, and each of the
     // next stretchLeft advances adds unitsPerStep units.
     uint32_t stretchLeft;
     uint32_t units;
     uint32_t unitsPerStep;
     uint32_t shift;      // at most 31: totals below 2^-24 truncate to 0 all the same
     int32_t unitShift;   // the unit of the stretch's binade is 2^-unitShift
+    float unitValue;     // that unit, exact as a 32-bit real
     bool inStretch;
 };
 
 ProgressRun BeginProgressRun();
 
 // The plain add, then the start of the next stretch when one is exact.
-ProgressRun AdvancedPlainly(ProgressRun run);
+ProgressRun AdvancedPlainly(ProgressRun run, int charRead);
+
+// One advance taken by TakeStretchAdvances. The units, fewer than 2^24, and
+// the unit make the stretch's total exactly.
+inline void AdvanceInStretch(ProgressRun& run, int charRead) {
+    run.units += run.unitsPerStep;
+    appState.progressTotal = static_cast<float>(run.units) * run.unitValue;
+    appState.currentChar = static_cast<signed char>(charRead);
+    run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
+}
 
 // Exactly AdvanceProgress: the total grows by one 32-bit add of the step and
 // the display gets the total truncated toward zero.
-inline void AdvanceProgressRun(ProgressRun& run) {
+inline void AdvanceProgressRun(ProgressRun& run, int charRead) {
     if (run.stretchLeft != 0) {
         --run.stretchLeft;
-        run.units += run.unitsPerStep;
-        run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
+        AdvanceInStretch(run, charRead);
     } else {
-        run = AdvancedPlainly(run);
+        run = AdvancedPlainly(run, charRead);
     }
 }
 
@@ -95,12 +106,6 @@ inline std::size_t TakeStretchAdvances(ProgressRun& run, std::size_t wanted) {
     const std::size_t taken = wanted < run.stretchLeft ? wanted : run.stretchLeft;
     run.stretchLeft -= static_cast<uint32_t>(taken);
     return taken;
-}
-
-// One advance taken by TakeStretchAdvances.
-inline void AdvanceInStretch(ProgressRun& run) {
-    run.units += run.unitsPerStep;
-    run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
 }
 
 void EndProgressRun(ProgressRun run);

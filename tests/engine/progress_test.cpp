@@ -27,7 +27,7 @@ Positions EncryptionPositions(std::size_t n) {
 
 }  // namespace
 
-TEST(Progress, ShortTextsSendTruncatedTotals) {
+TEST_F(Progress, ShortTextsSendTruncatedTotals) {
     EXPECT_EQ(EncryptionPositions(4), (Positions{25, 50, 75, 100, 125}));
     EXPECT_FLOAT_EQ(appState.progressStep, 25.0f);
     EXPECT_EQ(EncryptionPositions(3), (Positions{33, 66, 100, 133}));
@@ -35,7 +35,7 @@ TEST(Progress, ShortTextsSendTruncatedTotals) {
     EXPECT_EQ(appState.charCount, 3);
 }
 
-TEST(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
+TEST_F(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
     const Positions two = EncryptionPositions(200);
     ASSERT_EQ(two.size(), 201u);
     EXPECT_EQ(two[0], 0);
@@ -50,7 +50,7 @@ TEST(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
 }
 
 // 32-bit reals drift over a million additions: the last advance sends 99.
-TEST(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
+TEST_F(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
     const Positions million = EncryptionPositions(1000000);
     ASSERT_EQ(million.size(), 1000001u);
     EXPECT_EQ(appState.progressStep, 0.0001f);
@@ -59,8 +59,7 @@ TEST(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
 }
 
 // Decryption advances once per token: here 4 one-byte tokens and the end.
-TEST(Progress, DecryptionAdvancesPerToken) {
-    ResetEngine();
+TEST_F(Progress, DecryptionAdvancesPerToken) {
     const Decryption result = Decrypt("[QLN20]0\t\t\t\t");
     EXPECT_EQ(result.text, "\t\t\t\t");
     EXPECT_EQ(appState.charCount, 12);
@@ -77,23 +76,20 @@ TEST(Progress, DecryptionAdvancesPerToken) {
 }
 
 // An empty input has one advance, which shows a full bar; nothing divides by zero.
-TEST(Progress, EmptyInputShowsAFullBar) {
-    ResetEngine();
+TEST_F(Progress, EmptyInputShowsAFullBar) {
     EXPECT_EQ(Encrypt(""), "[QLN20]0");
     EXPECT_EQ(appState.charCount, 0);
     EXPECT_EQ(Recorded().positions, (Positions{100, 100}));
 }
 
-TEST(Progress, EveryByteValueIsCounted) {
-    ResetEngine();
+TEST_F(Progress, EveryByteValueIsCounted) {
     const std::string text = "\xFF" "ab\x1A" "c\xFF";
     Encrypt(text);
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
 }
 
 // Counts beyond 32 bits: the step stays a small positive real and the bar sane.
-TEST(Progress, HugeCountsKeepTheBarSane) {
-    ResetEngine();
+TEST_F(Progress, HugeCountsKeepTheBarSane) {
     appState.charCount = 5'000'000'000LL;
     StartProgress();
     EXPECT_GT(appState.progressStep, 0.0f);
