@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "app_state.h"
 
@@ -50,9 +51,10 @@ inline void AdvanceProgress() {
 //    t + d, where d is the step rounded to a multiple of u. That d is the same
 //    at every add of the binade unless the step sits exactly halfway between
 //    two multiples (a tie, which rounds to even and so depends on t). Away
-//    from ties, the totals of a binade are t + k*d: an integer count of units
-//    that grows by d/u, truncated by a shift. Near a binade's end and at ties
-//    the run falls back to the plain add.
+//    from ties, the totals of a binade are t + k*d, and since their exponent
+//    does not change, the bits of each total as a 32-bit real are those of t
+//    plus k times d/u: one integer add per advance. Near a binade's end and
+//    at ties the run falls back to the plain add.
 // Between BeginProgressRun and EndProgressRun the pass advances only through
 // AdvanceProgressRun (or TakeStretchAdvances and AdvanceInStretch), each
 // given the character just read, or EOF. The run is handed around by value
@@ -60,16 +62,15 @@ inline void AdvanceProgress() {
 // the display's calls. A display must not write the fields it reads.
 struct ProgressRun {
     float total;  // the total, when no stretch of exact steps is under way
+    // The stretch under way: the total's bits as a 32-bit real, which each of
+    // the next stretchLeft advances raises by bitsPerStep. The two counts
+    // that change at every advance are not neighbours: side by side, GCC
+    // adds them as one vector and moves it through memory around each call.
+    uint32_t totalBits;
     float step;
-    void (*setBarPosition)(int32_t position);
-    // The stretch under way: the total is units * unitValue, and each of the
-    // next stretchLeft advances adds unitsPerStep units.
     uint32_t stretchLeft;
-    uint32_t units;
-    uint32_t unitsPerStep;
-    uint32_t shift;      // at most 31: totals below 2^-24 truncate to 0 all the same
-    int32_t unitShift;   // the unit of the stretch's binade is 2^-unitShift
-    float unitValue;     // that unit, exact as a 32-bit real
+    void (*setBarPosition)(int32_t position);
+    uint32_t bitsPerStep;
     bool inStretch;
 };
 
@@ -78,13 +79,19 @@ ProgressRun BeginProgressRun();
 // The plain add, then the start of the next stretch when one is exact.
 ProgressRun AdvancedPlainly(ProgressRun run, int charRead);
 
-// One advance taken by TakeStretchAdvances. The units, fewer than 2^24, and
-// the unit make the stretch's total exactly.
+inline float FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// One advance taken by TakeStretchAdvances.
 inline void AdvanceInStretch(ProgressRun& run, int charRead) {
-    run.units += run.unitsPerStep;
-    appState.progressTotal = static_cast<float>(run.units) * run.unitValue;
+    run.totalBits += run.bitsPerStep;
+    const float total = FloatFromBits(run.totalBits);
+    appState.progressTotal = total;
     appState.currentChar = static_cast<signed char>(charRead);
-    run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
+    run.setBarPosition(static_cast<int32_t>(total));
 }
 
 // Exactly AdvanceProgress: the total grows by one 32-bit add of the step and
