@@ -44,6 +44,19 @@ void PrepareDecryption() {
     // storedPassword as they were.
 }
 
+// Puts out the tokens that start in a group at the bits of `starts`, each
+// after its advance.
+template <typename Advance>
+static unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* group, uint32_t starts, Advance advance) {
+    for (; starts != 0; starts &= starts - 1) {
+        const unsigned at = LowestBit(starts);
+        const unsigned char first = group[at];
+        out = PutOutputBytes(out, ContentTokenOutput(group + at));
+        advance(first);
+    }
+    return out;
+}
+
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
 // A pair cut by the block's end leaves the decoder in AfterLead.
@@ -59,10 +72,13 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     // second character of a pair that the group's last byte leads.
     uint32_t pairCarried = 0;
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
-        for (uint32_t starts = TokenStarts(LeadBytes(body), pairCarried); starts != 0; starts &= starts - 1) {
-            const unsigned at = LowestBit(starts);
-            AdvanceProgressRun(progress, body[at]);
-            out = PutOutputBytes(out, ContentTokenOutput(body + at));
+        uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
+        // Most groups lie inside a stretch of exact steps: their advances
+        // are then taken at once, and no token tests whether it ends.
+        if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
+            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });
+        } else {
+            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceProgressRun(progress, first); });
         }
         body += TOKEN_GROUP_SIZE;
     }

@@ -51,8 +51,9 @@ static ProgressRun EncodeBlock(ProgressRun progress, InputBlock block) {
             continue;
         }
         for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
-            AdvanceInStretch(progress, *text);
-            out = PutOutputBytes(out, BODY_TABLE.of[*text]);
+            const unsigned char character = *text;
+            out = PutOutputBytes(out, BODY_TABLE.of[character]);
+            AdvanceInStretch(progress, character);
         }
     }
     CommitOutput(out);

@@ -105,6 +105,16 @@ inline void AdvanceProgressRun(ProgressRun& run, int charRead) {
     }
 }
 
+// For a loop that knows how many advances it has ahead and makes them all
+// in the stretch or none: takes `count` of them when the stretch has that
+// many left, for AdvanceInStretch to make; takes none and answers false when
+// it has fewer.
+inline bool TakeStretchAdvancesIfLeft(ProgressRun& run, std::size_t count) {
+    if (run.stretchLeft < count) return false;
+    run.stretchLeft -= static_cast<uint32_t>(count);
+    return true;
+}
+
 // For a loop that knows how many advances it has ahead (one per byte of a
 // block): takes up to `wanted` of the stretch's advances, for AdvanceInStretch
 // to make without counting them one by one. 0 when the next advance must be
