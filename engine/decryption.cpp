@@ -45,7 +45,9 @@ void PrepareDecryption() {
 }
 
 // Puts out the tokens that start in a group at the bits of `starts`, each
-// after its advance.
+// with its advance. The advance comes second: no display can see the
+// writer's block, and the byte read need not be loaded again after the
+// display's call.
 template <typename Advance>
 static unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* group, uint32_t starts, Advance advance) {
     for (; starts != 0; starts &= starts - 1) {
@@ -112,7 +114,7 @@ void RunDecryption() {
     int64_t read = 0;
     for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
         read += block.end - block.begin;
-        // Decoding what the count did not see would only make the output longer.
+        // A source that grows as it is read would keep the pass going.
         if (read > bodyLength) break;
         progress = DecodeBlock(progress, decoder, block);
     }

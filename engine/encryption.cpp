@@ -39,6 +39,8 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 // member), so no line-end translation applies. Within a stretch of exact
 // progress steps the block's bytes count the advances: the inner loop keeps
 // no count of its own, which matters in the 32-bit build, short of registers.
+// There each character is put out before its advance, as in the decryption
+// pass, so that it is not loaded again after the display's call.
 static ProgressRun EncodeBlock(ProgressRun progress, InputBlock block) {
     const unsigned char* text = block.begin;
     const unsigned char* const end = block.end;
@@ -87,7 +89,8 @@ void RunEncryption() {
     int64_t read = 0;
     for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
         read += block.end - block.begin;
-        // Encoding what the count did not see would only make the output longer.
+        // A source that grows as it is read (one that takes in the job's own
+        // output) would keep the pass going.
         if (read > appState.charCount) break;
         progress = EncodeBlock(progress, block);
     }
