@@ -53,6 +53,7 @@ TEST_F(DecryptionPass, AcceptsWhatTheReaderRulesAllow) {
         {"a mode character and nothing else", "[QLN20]0", ""},
         {"a file ending right after ']'", "[QLN20]", ""},
         {"an unusual mode character", "[QLN20]7" + body, "Texte"},
+        {"a CR as the mode character", "[QLN20]\r" + body, "Texte"},
         {"0xFF in the body", "[QLN20]0\xFF" + body + "\xFF", "\xFF" "Texte\xFF"},
         {"'&' in the body", "[QLN20]0&&" + body, "&&Texte"},
         {"a lead as the last byte", "[QLN20]0" + body + "5", "Texte"},

@@ -96,6 +96,7 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
          static_cast<int64_t>(longPrefix.size()) - (TEXT_LINE_ENDS_ARE_CRLF ? 1 : 0)},
         // On Windows a CR LF is one character: read as the mode, it takes both bytes.
         {"a CR LF after ']'", "[QLN20]", "\r\nabc", TEXT_LINE_ENDS_ARE_CRLF ? 9 : 8, 8},
+        {"a CR as the mode", "[QLN20]\r", "abc", 8, 8},
     };
     for (const std::size_t blockSize : {STREAM_BLOCK_SIZE, std::size_t{1}, std::size_t{3}}) {
         for (const Case& c : cases) {
