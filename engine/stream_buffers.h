@@ -75,8 +75,9 @@ void WriteOutputBytes(const char* bytes, std::size_t count);
 
 // What one byte becomes in the output, none to two bytes, kept whole so that
 // putting it out takes no branch: both bytes are stored and `length` says how
-// many count. The passes look these up in tables made once for every byte.
-struct OutputBytes {
+// many count. The passes look these up in tables made once for every byte;
+// four bytes to an entry, so that an index needs no multiplying.
+struct alignas(4) OutputBytes {
     unsigned char bytes[2];
     uint8_t length;
 };
