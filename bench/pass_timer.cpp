@@ -34,14 +34,14 @@ static double TimeAdvances(int64_t count) {
     for (int64_t left = count; left > 0;) {
         const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(left));
         if (exact == 0) {
-            AdvanceProgressRun(progress);
+            AdvanceProgressRun(progress, 'a');
             --left;
             continue;
         }
-        for (std::size_t i = 0; i < exact; ++i) AdvanceInStretch(progress);
+        for (std::size_t i = 0; i < exact; ++i) AdvanceInStretch(progress, 'a');
         left -= static_cast<int64_t>(exact);
     }
-    AdvanceProgressRun(progress);
+    AdvanceProgressRun(progress, EOF);
     EndProgressRun(progress);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     return seconds.count();
@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
         PrepareDecryption();
         // A container with a password is decrypted without a check: the
         // check is not what is timed.
-        if (!appState.containerInvalid) RunDecryption();
+        if (DecideJobOutcome(JobStep::HeaderRead) == JobOutcome::Done) RunDecryption();
     }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
-    if (appState.readFailed || appState.writeFailed || appState.containerInvalid) {
+    if (DecideJobOutcome(JobStep::PassRun) != JobOutcome::Done) {
         std::fprintf(stderr, "pass_timer: the pass failed\n");
         return 1;
     }

@@ -65,11 +65,13 @@ int main(int argc, char** argv) {
         RunEncryption();
     } else {
         PrepareDecryption();
-        if (!appState.containerInvalid) RunDecryption();
+        // A container with a password is decrypted without a check: the
+        // check is not what is timed.
+        if (DecideJobOutcome(JobStep::HeaderRead) == JobOutcome::Done) RunDecryption();
     }
     QueryPerformanceCounter(&end);
 
-    if (appState.readFailed || appState.writeFailed || appState.containerInvalid) {
+    if (DecideJobOutcome(JobStep::PassRun) != JobOutcome::Done) {
         std::fprintf(stderr, "window_pass_timer: the pass failed\n");
         return 1;
     }

@@ -15,26 +15,47 @@ constexpr int PASSWORD_BUFFER_SIZE = 30;  // 29 characters and one end byte
 constexpr int FILE_TITLE_SIZE = 30;
 constexpr int PATH_BUFFER_SIZE = 260;     // the platform's longest path, with its NUL
 
+// The values of passwordMode.
+constexpr int32_t PASSWORD_MODE_OFF = 0;
+constexpr int32_t PASSWORD_MODE_ON = 1;
+
+// The values of verifyResult.
+constexpr int32_t VERIFY_MATCHED = 0;
+constexpr int32_t VERIFY_REFUSED = 1;
+constexpr int32_t VERIFY_CANCELLED = 3;
+
 struct AppState {
-    // 0: the job runs without a password; 1: with one. Flipped by the
-    // password check box, set to 0 by a cancelled new-password dialog and set
-    // from the mode character by PrepareDecryption.
+    // PASSWORD_MODE_OFF: the job runs without a password; PASSWORD_MODE_ON:
+    // with one. Flipped by the password check box, set to off by a cancelled
+    // new-password dialog and set from the mode character by PrepareDecryption.
     int32_t passwordMode;
-    // Outcome of the last password check: 0 match, 1 mismatch, 3 cancelled.
+    // Outcome of the last password check: VERIFY_MATCHED or VERIFY_REFUSED
+    // from CheckPassword, VERIFY_CANCELLED from a cancelled dialog.
     int32_t verifyResult;
     // Characters the counting pass read; 64 bits so inputs over 2 GiB count right.
     int64_t charCount;
-    // Percent added by each progress advance, and the percent reached so far.
+    // Characters PrepareDecryption and ReadPasswordField read in front of the
+    // body; the body pass expects charCount less these.
+    int64_t headerCharCount;
+    // Percent added by each progress advance, and the percent reached so far,
+    // current whenever a pass calls the progress display.
     float progressStep;
     float progressTotal;
     // 1 when the front end could not open the job's input / output file.
     int32_t inputOpenFailed;
     int32_t outputOpenFailed;
-    // 1 when the last pass met a read error on inputStream, or could not
-    // write, flush or close outputStream. A pass with either flag set did not
-    // produce a complete output.
+    // 1 when the job met a read error on inputStream, or could not write,
+    // flush or close outputStream. A pass with either flag set did not produce
+    // a complete output. RunEncryption and PrepareDecryption clear these
+    // flags, sourceChanged and containerInvalid as a job starts;
+    // DecideJobOutcome (job_outcome.h) reads them.
     int32_t readFailed;
     int32_t writeFailed;
+    // 1 when the body pass read another number of characters than the count
+    // before it: the source was cut or grew during the job, and the output
+    // matches neither version. A source that grows is noticed at the first
+    // block past the count, where the pass stops reading.
+    int32_t sourceChanged;
     // 1 when PrepareDecryption found no container: no ']' in the file, a
     // password field cut short before its '&', or one longer than 29
     // characters. RunDecryption must not run then.
@@ -54,8 +75,9 @@ struct AppState {
     // null) by the pass that runs.
     FILE* inputStream;
     FILE* outputStream;
-    // The byte just read by the operation now running; after a pass that read
-    // to the end it holds EOF converted to a signed char (-1).
+    // The byte just read by the operation now running, current whenever a
+    // pass calls the progress display; after a pass that read to the end it
+    // holds EOF converted to a signed char (-1).
     signed char currentChar;
     // Where the passes report progress. The front end sets it before any pass.
     const ProgressDisplay* progressDisplay;

@@ -1,6 +1,8 @@
 // The decryption pass: the container header, then the body decoded back into text.
 #include "decryption.h"
 
+#include <cstdio>
+
 #include "app_state.h"
 #include "container_format.h"
 #include "decoder.h"
@@ -12,41 +14,58 @@
 void PrepareDecryption() {
     appState.readFailed = 0;
     appState.writeFailed = 0;
+    appState.sourceChanged = 0;
     appState.containerInvalid = 0;
-    RewindOutput();
+    appState.headerCharCount = 0;
+    std::rewind(appState.outputStream);
     CountCharacters();
     StartProgress();
 
-    RewindInput();
-    int byte;
-    do {
-        byte = ReadInputByte();
-    } while (byte != EOF && byte != MARKER_END);
-    if (byte == EOF) {
+    std::rewind(appState.inputStream);
+    const int64_t markerLength = SkipInputPast(MARKER_END);
+    if (markerLength < 0) {
         appState.currentChar = static_cast<signed char>(EOF);
         appState.containerInvalid = 1;  // no ']': nothing here is a container
         return;
     }
+    appState.headerCharCount = markerLength;
 
-    byte = ReadInputByte();
-    appState.currentChar = static_cast<signed char>(byte);
-    if (byte == MODE_NO_PASSWORD) {
-        appState.passwordMode = 0;
-    } else if (byte == MODE_PASSWORD) {
-        appState.passwordMode = 1;
+    const int mode = ReadInputChar();
+    appState.currentChar = static_cast<signed char>(mode);
+    if (mode == EOF) return;  // an empty body: passwordMode and storedPassword stay as they were
+    ++appState.headerCharCount;
+    if (mode == MODE_NO_PASSWORD) {
+        appState.passwordMode = PASSWORD_MODE_OFF;
+    } else if (mode == MODE_PASSWORD) {
+        appState.passwordMode = PASSWORD_MODE_ON;
         ReadPasswordField();
     }
-    // Any other mode character, or the end of the file, is consumed and
-    // leaves passwordMode and storedPassword as they were.
+    // Any other mode character is consumed and leaves passwordMode and
+    // storedPassword as they were.
+}
+
+// Puts out the tokens that start in a group at the bits of `starts`, each
+// with its advance. The advance comes second: no display can see the
+// writer's block, and the byte read need not be loaded again after the
+// display's call.
+template <typename Advance>
+static unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* group, uint32_t starts, Advance advance) {
+    for (; starts != 0; starts &= starts - 1) {
+        const unsigned at = LowestBit(starts);
+        const unsigned char first = group[at];
+        out = PutOutputBytes(out, ContentTokenOutput(group + at));
+        advance(first);
+    }
+    return out;
 }
 
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
 // A pair cut by the block's end leaves the decoder in AfterLead.
-static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const unsigned char* body,
-                               const unsigned char* end) {
-    // Every byte read puts out at most one byte of text, two with a CR LF.
-    unsigned char* out = ReserveOutput(2 * static_cast<std::size_t>(end - body) + 2);
+static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBlock block) {
+    const unsigned char* body = block.begin;
+    const unsigned char* const end = block.end;
+    unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(end - body));
     if (decoder.state == DecodeState::AfterLead && body < end) {
         const int decoded = DecodeByte(decoder, *body++);
         if (decoded != NO_OUTPUT) out = PutTextByte(out, static_cast<unsigned char>(decoded));
@@ -55,18 +74,21 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
     // second character of a pair that the group's last byte leads.
     uint32_t pairCarried = 0;
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
-        for (uint32_t starts = TokenStarts(LeadBytes(body), pairCarried); starts != 0; starts &= starts - 1) {
-            const unsigned at = LowestBit(starts);
-            AdvanceProgressRun(progress);
-            out = PutOutputBytes(out, ContentTokenOutput(body + at));
+        uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
+        // Most groups lie inside a stretch of exact steps: their advances
+        // are then taken at once, and no token tests whether it ends.
+        if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
+            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });
+        } else {
+            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceProgressRun(progress, first); });
         }
         body += TOKEN_GROUP_SIZE;
     }
     body += pairCarried;  // decoded with the pair it ends
     // The rest, one token after the other.
     while (body < end) {
-        AdvanceProgressRun(progress);
         const unsigned char first = body[0];
+        AdvanceProgressRun(progress, first);
         const unsigned isLead = IsLeadCharacter(first);
         // Tested in this order so that the kind of token is no branch here.
         if (body + 1 == end && isLead) {
@@ -79,25 +101,30 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, const uns
         out = PutOutputBytes(out, ContentTokenOutput(body));
         body += 1 + isLead;
     }
-    outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
+    CommitOutput(out);
     return progress;
 }
 
 void RunDecryption() {
     RewindOutput();
+    StartInput();
     Decoder decoder{CodeVariant::Content, DecodeState::Ready, 0};
     ProgressRun progress = BeginProgressRun();
-    // The body starts in the block the header was read from.
-    do {
-        progress = DecodeBlock(progress, decoder, inputReader.next, inputReader.end);
-        inputReader.next = inputReader.end;
-    } while (RefillInput());
+    const int64_t bodyLength = appState.charCount - appState.headerCharCount;
+    int64_t read = 0;
+    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
+        read += block.end - block.begin;
+        // A source that grows as it is read would keep the pass going.
+        if (read > bodyLength) break;
+        progress = DecodeBlock(progress, decoder, block);
+    }
+    if (read != bodyLength) appState.sourceChanged = 1;
     // The read that met the end. After a lone lead character at the very end,
     // that read of its second character had no advance; the next read, at the
     // end again, has this one.
-    AdvanceProgressRun(progress);
+    AdvanceProgressRun(progress, EOF);
     EndProgressRun(progress);
-    appState.currentChar = static_cast<signed char>(EOF);
+    FinishOutput();
 
     FinishProgress();
     CloseStreams();

@@ -39,49 +39,65 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 // member), so no line-end translation applies. Within a stretch of exact
 // progress steps the block's bytes count the advances: the inner loop keeps
 // no count of its own, which matters in the 32-bit build, short of registers.
-static ProgressRun EncodeBlock(ProgressRun progress, const unsigned char* text, const unsigned char* end) {
-    unsigned char* out = ReserveOutput(2 * static_cast<std::size_t>(end - text));
+// There each character is put out before its advance, as in the decryption
+// pass, so that it is not loaded again after the display's call.
+static ProgressRun EncodeBlock(ProgressRun progress, InputBlock block) {
+    const unsigned char* text = block.begin;
+    const unsigned char* const end = block.end;
+    unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(end - text));
     while (text < end) {
         const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(end - text));
         if (exact == 0) {
-            AdvanceProgressRun(progress);
+            AdvanceProgressRun(progress, *text);
             out = PutOutputBytes(out, BODY_TABLE.of[*text++]);
             continue;
         }
         for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
-            AdvanceInStretch(progress);
-            out = PutOutputBytes(out, BODY_TABLE.of[*text]);
+            const unsigned char character = *text;
+            out = PutOutputBytes(out, BODY_TABLE.of[character]);
+            AdvanceInStretch(progress, character);
         }
     }
-    outputWriter.used = static_cast<std::size_t>(out - outputWriter.block);
+    CommitOutput(out);
     return progress;
 }
 
-void RunEncryption() {
-    appState.readFailed = 0;
-    appState.writeFailed = 0;
-    RewindOutput();
-    CountCharacters();
-    StartProgress();
-
+// Writes the marker, the mode character and, with a password, the field and its '&'.
+static void WriteHeader() {
     WriteOutputBytes(CONTAINER_MARKER, sizeof CONTAINER_MARKER - 1);
-    if (appState.passwordMode == 1) {
+    if (appState.passwordMode == PASSWORD_MODE_ON) {
         WriteOutputBytes(&MODE_PASSWORD, 1);
         WritePasswordField();
         WriteOutputBytes(&PASSWORD_FIELD_END, 1);
     } else {
         WriteOutputBytes(&MODE_NO_PASSWORD, 1);
     }
+}
+
+void RunEncryption() {
+    appState.readFailed = 0;
+    appState.writeFailed = 0;
+    appState.sourceChanged = 0;
+    appState.containerInvalid = 0;
+    RewindOutput();
+    CountCharacters();
+    StartProgress();
+    WriteHeader();
 
     RewindInput();
     ProgressRun progress = BeginProgressRun();
-    while (RefillInput()) {
-        progress = EncodeBlock(progress, inputReader.next, inputReader.end);
-        inputReader.next = inputReader.end;
+    int64_t read = 0;
+    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
+        read += block.end - block.begin;
+        // A source that grows as it is read (one that takes in the job's own
+        // output) would keep the pass going.
+        if (read > appState.charCount) break;
+        progress = EncodeBlock(progress, block);
     }
-    AdvanceProgressRun(progress);  // the read that met the end of the text
+    if (read != appState.charCount) appState.sourceChanged = 1;
+    AdvanceProgressRun(progress, EOF);  // the read that met the end of the text
     EndProgressRun(progress);
-    appState.currentChar = static_cast<signed char>(EOF);
+    FinishOutput();
 
     FinishProgress();
     CloseStreams();

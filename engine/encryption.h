@@ -2,12 +2,15 @@
 #pragma once
 
 // Requires both streams open as engine/streams.h says, outputStream empty,
-// appState.progressDisplay set, and for passwordMode 1 the new password in
+// appState.progressDisplay set, and for PASSWORD_MODE_ON the new password in
 // enteredPassword, ended by 0xA3.
 //
-// Writes "[QLN20]", the mode character ('0' or '1'), for mode 1 the password
-// field and '&', then every character of the text in the Content variant.
-// Reports n + 1 progress advances for a text of n characters, then "100%"
-// and 100. Always runs to its end and closes both streams (output first);
-// readFailed or writeFailed tell whether the container is complete.
+// Starts a job: clears the job's failure flags. Writes "[QLN20]", the mode
+// character ('0' or '1'), for mode 1 the password field and '&', then every
+// character of the text in the Content variant. Reports n + 1 progress
+// advances for a text of n characters, then "100%" and 100. Every path
+// reaches that finish and closes both streams (output first); a text that
+// grew since the count is read no further than one block past it.
+// readFailed, writeFailed or sourceChanged (the text read is not charCount
+// characters long) tell whether the container is complete.
 void RunEncryption();

@@ -30,12 +30,13 @@ void ReadPasswordField() {
     int length = 0;
     Decoder decoder{CodeVariant::Password, DecodeState::Ready, 0};
     for (;;) {
-        const int byte = ReadInputByte();
+        const int byte = ReadInputChar();
         appState.currentChar = static_cast<signed char>(byte);
         if (byte == EOF) {
             appState.containerInvalid = 1;  // the file ends before the field's '&'
             return;
         }
+        ++appState.headerCharCount;
         if (decoder.state == DecodeState::Ready && byte == PASSWORD_FIELD_END) break;
         const int decoded = DecodeByte(decoder, static_cast<unsigned char>(byte));
         if (decoded == NO_OUTPUT) continue;
@@ -61,13 +62,13 @@ static int PasswordLength(const char* buffer, unsigned char end1, unsigned char 
 }
 
 void CheckPassword() {
-    appState.verifyResult = 0;
+    appState.verifyResult = VERIFY_MATCHED;
     const int stored = PasswordLength(appState.storedPassword, PASSWORD_END_MARK, PASSWORD_END_MARK);
     const int entered = PasswordLength(appState.enteredPassword, '\0', PASSWORD_END_MARK);
     // No stored password yet (no container with one read in this run): there
     // is nothing an entry could match.
     if (stored < 0 || entered != stored ||
         std::memcmp(appState.storedPassword, appState.enteredPassword, static_cast<std::size_t>(stored)) != 0) {
-        appState.verifyResult = 1;
+        appState.verifyResult = VERIFY_REFUSED;
     }
 }

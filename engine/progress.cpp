@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "app_state.h"
@@ -11,9 +12,8 @@
 void CountCharacters() {
     RewindInput();
     int64_t count = 0;
-    while (RefillInput()) {
-        count += inputReader.end - inputReader.next;
-        inputReader.next = inputReader.end;
+    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
+        count += block.end - block.begin;
     }
     appState.charCount = count;
     appState.currentChar = static_cast<signed char>(EOF);
@@ -36,6 +36,12 @@ void FinishProgress() {
 // from 2^23 up are never reached by a pass and keep the plain add.
 static constexpr uint32_t BINADE_UNITS = 1u << 24;
 
+static uint32_t BitsOfFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // Sets up the next stretch of exact steps from run.total, when there is one.
 // Subnormal totals have a coarser grid than their binade's and keep the plain add.
 static void StartStretch(ProgressRun& run) {
@@ -55,22 +61,20 @@ static void StartStretch(ProgressRun& run) {
     const auto first = static_cast<uint32_t>(units);
     const auto perStep = static_cast<uint32_t>(rounded);
     // Each add of the stretch must land below the binade's end, so that the
-    // exact sum is rounded to this binade's units.
+    // exact sum is rounded to this binade's units and keeps its exponent.
     const uint32_t room = BINADE_UNITS - 1 - first;
     const uint32_t steps = perStep == 0 ? UINT32_MAX : room / perStep;
     if (steps == 0) return;
-    run.units = first;
-    run.unitsPerStep = perStep;
-    run.shift = static_cast<uint32_t>(shift > 31 ? 31 : shift);
-    run.unitShift = shift;
+    run.totalBits = BitsOfFloat(run.total);
+    run.bitsPerStep = perStep;
     run.stretchLeft = steps;
     run.inStretch = true;
 }
 
-// The stretch's last total back in run.total, exact: fewer than 2^24 units.
+// The stretch's last total back in run.total.
 static void EndStretch(ProgressRun& run) {
     if (!run.inStretch) return;
-    run.total = static_cast<float>(std::ldexp(static_cast<double>(run.units), -run.unitShift));
+    run.total = FloatFromBits(run.totalBits);
     run.inStretch = false;
     run.stretchLeft = 0;
 }
@@ -84,9 +88,11 @@ ProgressRun BeginProgressRun() {
     return run;
 }
 
-ProgressRun AdvancedPlainly(ProgressRun run) {
+ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
     EndStretch(run);
     run.total = run.total + run.step;
+    appState.progressTotal = run.total;
+    appState.currentChar = static_cast<signed char>(charRead);
     run.setBarPosition(static_cast<int32_t>(run.total));
     StartStretch(run);
     return run;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "app_state.h"
 
@@ -22,7 +23,7 @@ struct ProgressDisplay {
 
 // Rewinds appState.inputStream, reads it to its end through the engine's
 // reader (so a CR LF pair counts once on Windows) and sets appState.charCount.
-// Leaves the stream at its end.
+// Leaves the stream at its end and currentChar at EOF.
 void CountCharacters();
 
 // progressStep = 100 / charCount as a 32-bit real (100 for an empty input, so
@@ -39,52 +40,79 @@ inline void AdvanceProgress() {
 
 // The same accounting for a pass's body loop, with the same calls and the
 // same totals, made cheap enough to run at every byte:
-//  - the total, the step and the display are kept in the run, not in
-//    appState, so the display's call (which may write any memory, for all
-//    the compiler knows) does not force them through memory at every byte;
+//  - the total, the step and the display are kept in the run, not read back
+//    from appState, so the display's call (which may write any memory, for
+//    all the compiler knows) does not force them through memory at every
+//    byte; appState.progressTotal and appState.currentChar are only stored,
+//    before each call, so that a display that reads them finds them current;
 //  - the chain of 32-bit adds, one waiting for the other, is replaced where
 //    that is exact. While the total t stays within one binade [2^e, 2^(e+1)),
 //    t is a multiple of that binade's unit u = 2^(e-23), so t + step rounds to
 //    t + d, where d is the step rounded to a multiple of u. That d is the same
 //    at every add of the binade unless the step sits exactly halfway between
 //    two multiples (a tie, which rounds to even and so depends on t). Away
-//    from ties, the totals of a binade are t + k*d: an integer count of units
-//    that grows by d/u, truncated by a shift. Near a binade's end and at ties
-//    the run falls back to the plain add.
+//    from ties, the totals of a binade are t + k*d, and since their exponent
+//    does not change, the bits of each total as a 32-bit real are those of t
+//    plus k times d/u: one integer add per advance. Near a binade's end and
+//    at ties the run falls back to the plain add.
 // Between BeginProgressRun and EndProgressRun the pass advances only through
-// AdvanceProgressRun; EndProgressRun brings appState.progressTotal up to date
-// (no display reads it during a pass). The run is handed around by value and
-// its address is never taken, so that it can live in registers across the
-// display's calls.
+// AdvanceProgressRun (or TakeStretchAdvances and AdvanceInStretch), each
+// given the character just read, or EOF. The run is handed around by value
+// and its address is never taken, so that it can live in registers across
+// the display's calls. A display must not write the fields it reads.
 struct ProgressRun {
     float total;  // the total, when no stretch of exact steps is under way
+    // The stretch under way: the total's bits as a 32-bit real, which each of
+    // the next stretchLeft advances raises by bitsPerStep. The two counts
+    // that change at every advance are not neighbours: side by side, GCC
+    // adds them as one vector and moves it through memory around each call.
+    uint32_t totalBits;
     float step;
-    void (*setBarPosition)(int32_t position);
-    // The stretch under way: the total is units * 2^-shift, and each of the
-    // next stretchLeft advances adds unitsPerStep units.
     uint32_t stretchLeft;
-    uint32_t units;
-    uint32_t unitsPerStep;
-    uint32_t shift;      // at most 31: totals below 2^-24 truncate to 0 all the same
-    int32_t unitShift;   // the unit of the stretch's binade is 2^-unitShift
+    void (*setBarPosition)(int32_t position);
+    uint32_t bitsPerStep;
     bool inStretch;
 };
 
 ProgressRun BeginProgressRun();
 
 // The plain add, then the start of the next stretch when one is exact.
-ProgressRun AdvancedPlainly(ProgressRun run);
+ProgressRun AdvancedPlainly(ProgressRun run, int charRead);
+
+inline float FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// One advance taken by TakeStretchAdvances.
+inline void AdvanceInStretch(ProgressRun& run, int charRead) {
+    run.totalBits += run.bitsPerStep;
+    const float total = FloatFromBits(run.totalBits);
+    appState.progressTotal = total;
+    appState.currentChar = static_cast<signed char>(charRead);
+    run.setBarPosition(static_cast<int32_t>(total));
+}
 
 // Exactly AdvanceProgress: the total grows by one 32-bit add of the step and
 // the display gets the total truncated toward zero.
-inline void AdvanceProgressRun(ProgressRun& run) {
+inline void AdvanceProgressRun(ProgressRun& run, int charRead) {
     if (run.stretchLeft != 0) {
         --run.stretchLeft;
-        run.units += run.unitsPerStep;
-        run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
+        AdvanceInStretch(run, charRead);
     } else {
-        run = AdvancedPlainly(run);
+        run = AdvancedPlainly(run, charRead);
     }
+}
+
+// For a loop that knows how many advances it has ahead and makes them all
+// in the stretch or none: takes `count` of them when the stretch has that
+// many left, for AdvanceInStretch to make; takes none and answers false when
+// it has fewer.
+inline bool TakeStretchAdvancesIfLeft(ProgressRun& run, std::size_t count) {
+    if (run.stretchLeft < count) return false;
+    run.stretchLeft -= static_cast<uint32_t>(count);
+    return true;
 }
 
 // For a loop that knows how many advances it has ahead (one per byte of a
@@ -95,12 +123,6 @@ inline std::size_t TakeStretchAdvances(ProgressRun& run, std::size_t wanted) {
     const std::size_t taken = wanted < run.stretchLeft ? wanted : run.stretchLeft;
     run.stretchLeft -= static_cast<uint32_t>(taken);
     return taken;
-}
-
-// One advance taken by TakeStretchAdvances.
-inline void AdvanceInStretch(ProgressRun& run) {
-    run.units += run.unitsPerStep;
-    run.setBarPosition(static_cast<int32_t>(run.units >> run.shift));
 }
 
 void EndProgressRun(ProgressRun run);

@@ -5,6 +5,7 @@
 #include "container_format.h"
 #include "decryption.h"
 #include "encryption.h"
+#include "job_outcome.h"
 #include "password_field.h"
 #include "progress.h"
 #include "streams.h"

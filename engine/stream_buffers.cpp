@@ -1,31 +1,53 @@
-// Block reading and writing of the job's streams, and the platform's line ends.
+// Block reading and writing of the job's streams, single characters for the
+// header, and the platform's line ends.
 #include "stream_buffers.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include "app_state.h"
 
-StreamReader inputReader;
-StreamWriter outputWriter;
+namespace {
 
-static std::size_t inputBlockSize = STREAM_BLOCK_SIZE;
+// Room in front of a read for the CR held back from the read before.
+constexpr std::size_t HELD_CARRIAGE_RETURN_ROOM = 1;
+// Room behind a block for the byte that a decoder reads ahead.
+constexpr std::size_t READ_AHEAD_ROOM = 1;
+
+struct BlockReader {
+    FILE* stream;
+    std::size_t blockSize;    // bytes asked of fread at a time
+    bool carriageReturnHeld;  // a CR ended the last read; the next read decides
+    bool atEnd;
+    unsigned char block[HELD_CARRIAGE_RETURN_ROOM + STREAM_BLOCK_SIZE + READ_AHEAD_ROOM];
+};
+
+struct BlockWriter {
+    FILE* stream;
+    std::size_t used;
+    unsigned char block[MAX_OUTPUT_RESERVE];
+};
+
+BlockReader reader;
+BlockWriter writer;
+std::size_t inputBlockSize = STREAM_BLOCK_SIZE;
+
+}  // namespace
 
 void SetInputBlockSize(std::size_t size) {
     inputBlockSize = size < 1 ? 1 : size > STREAM_BLOCK_SIZE ? STREAM_BLOCK_SIZE : size;
 }
 
-void RewindInput() {
-    StreamReader& reader = inputReader;
-    std::rewind(appState.inputStream);
+void StartInput() {
     reader.stream = appState.inputStream;
     reader.blockSize = inputBlockSize;
-    reader.next = reader.end = reader.block;
     reader.carriageReturnHeld = false;
     reader.atEnd = false;
 }
 
-void RewindOutput() {
-    std::rewind(appState.outputStream);
-    outputWriter.stream = appState.outputStream;
-    outputWriter.used = 0;
+void RewindInput() {
+    std::rewind(appState.inputStream);
+    StartInput();
 }
 
 // Turns each CR LF pair of [begin, end) into one LF, in place, the way the
@@ -51,8 +73,7 @@ static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end,
     return out;
 }
 
-bool RefillInput() {
-    StreamReader& reader = inputReader;
+InputBlock TakeInputBlock() {
     while (!reader.atEnd) {
         unsigned char* start = reader.block;
         if (reader.carriageReturnHeld) {
@@ -68,32 +89,109 @@ bool RefillInput() {
         if (TEXT_LINE_ENDS_ARE_CRLF) {
             end = CollapseLineEnds(reader.block, end, &reader.carriageReturnHeld, reader.atEnd);
         }
-        reader.next = reader.block;
-        reader.end = end;
-        if (end != reader.block) return true;
+        if (end != reader.block) return {reader.block, end};
     }
-    return false;
+    return {reader.block, reader.block};
 }
 
-void FlushOutput() {
-    StreamWriter& writer = outputWriter;
+int ReadInputChar() {
+    FILE* const stream = appState.inputStream;
+    const int byte = std::getc(stream);
+    if (TEXT_LINE_ENDS_ARE_CRLF && byte == '\r') {
+        const int next = std::getc(stream);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, stream);
+    }
+    if (std::ferror(stream)) {
+        appState.readFailed = 1;
+        return EOF;
+    }
+    return byte;
+}
+
+// The CR LF pairs in `bytes`, one of which may have begun with the CR that
+// ended the bytes before (*carriageReturnBefore).
+static std::size_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
+    std::size_t pairs = 0;
+    bool carriageReturn = *carriageReturnBefore;
+    for (std::size_t i = 0; i < count; ++i) {
+        pairs += carriageReturn && bytes[i] == '\n';
+        carriageReturn = bytes[i] == '\r';
+    }
+    *carriageReturnBefore = carriageReturn;
+    return pairs;
+}
+
+int64_t SkipInputPast(unsigned char wanted) {
+    FILE* const stream = appState.inputStream;
+    int64_t characters = 0;
+    bool carriageReturnBefore = false;
+    for (;;) {
+        std::fpos_t readStart;
+        if (std::fgetpos(stream, &readStart) != 0) {
+            appState.readFailed = 1;
+            return -1;
+        }
+        const std::size_t got = std::fread(reader.block, 1, inputBlockSize, stream);
+        const void* const found = std::memchr(reader.block, wanted, got);
+        const std::size_t used =
+            found != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - reader.block) + 1
+                             : got;
+        characters += static_cast<int64_t>(used);
+        if (TEXT_LINE_ENDS_ARE_CRLF) {
+            characters -= static_cast<int64_t>(CarriageReturnLineFeeds(reader.block, used, &carriageReturnBefore));
+        }
+        if (found != nullptr) {
+            // Read again only as far as the byte, so that the FILE stands right behind it.
+            if (used < got && (std::fsetpos(stream, &readStart) != 0 || std::fread(reader.block, 1, used, stream) != used)) {
+                appState.readFailed = 1;
+                return -1;
+            }
+            return characters;
+        }
+        if (got < inputBlockSize) {
+            if (std::ferror(stream)) appState.readFailed = 1;
+            return -1;
+        }
+    }
+}
+
+void RewindOutput() {
+    std::rewind(appState.outputStream);
+    writer.stream = appState.outputStream;
+    writer.used = 0;
+}
+
+static void FlushWriter() {
     if (writer.used == 0) return;
     if (std::fwrite(writer.block, 1, writer.used, writer.stream) != writer.used) appState.writeFailed = 1;
     writer.used = 0;
 }
 
+unsigned char* ReserveOutput(std::size_t count) {
+    if (writer.used + count > sizeof writer.block) FlushWriter();
+    return writer.block + writer.used;
+}
+
+void CommitOutput(const unsigned char* end) { writer.used = static_cast<std::size_t>(end - writer.block); }
+
+void FinishOutput() {
+    FlushWriter();
+    writer.stream = nullptr;
+}
+
+void WriteOutputBytes(const char* bytes, std::size_t count) {
+    if (std::fwrite(bytes, 1, count, appState.outputStream) != count) appState.writeFailed = 1;
+}
+
 void CloseStreams() {
     if (appState.outputStream != nullptr) {
-        if (outputWriter.stream == appState.outputStream) FlushOutput();
-        if (std::ferror(appState.outputStream)) appState.writeFailed = 1;
+        if (std::fflush(appState.outputStream) != 0 || std::ferror(appState.outputStream)) appState.writeFailed = 1;
         if (std::fclose(appState.outputStream) != 0) appState.writeFailed = 1;
         appState.outputStream = nullptr;
     }
-    outputWriter.stream = nullptr;
-    outputWriter.used = 0;
     if (appState.inputStream != nullptr) {
         std::fclose(appState.inputStream);  // nothing is lost when closing a stream only read
         appState.inputStream = nullptr;
     }
-    inputReader.stream = nullptr;
 }

@@ -1,96 +1,102 @@
-// The engine's buffered reading and writing over the job's two streams:
-// block reads and writes instead of a library call per byte, with the
-// platform's line-end convention applied here (see streams.h).
+// The engine's reading and writing of the job's two streams: whole blocks for
+// the passes, single characters for the header, with the platform's line-end
+// convention applied here (see streams.h).
+//
+// Every operation binds the reader or the writer to appState's stream when it
+// starts, and the writer hands all its bytes to the FILE before the operation
+// returns: between operations neither holds anything, so a caller may use the
+// FILE itself, and the next operation reads from wherever the FILE stands.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "streams.h"
 
+// Bytes asked of fread at a time.
 constexpr std::size_t STREAM_BLOCK_SIZE = 64 * 1024;
+// A block taken from the reader: one read, behind the CR that ended the read
+// before and was held back until the next showed whether an LF follows it.
+constexpr std::size_t MAX_INPUT_BLOCK = STREAM_BLOCK_SIZE + 1;
+// Every character taken from the input puts out at most two bytes: a code
+// pair when encoding, a CR LF for a decoded newline on Windows.
+constexpr std::size_t MAX_OUTPUT_PER_INPUT_CHAR = 2;
+constexpr std::size_t MAX_OUTPUT_RESERVE = MAX_OUTPUT_PER_INPUT_CHAR * MAX_INPUT_BLOCK;
 
-// Reads appState.inputStream in blocks, collapsing CR LF where the platform
-// does. A read error ends the input like the end of the file and sets
-// appState.readFailed.
-struct StreamReader {
-    FILE* stream;
-    std::size_t blockSize;  // bytes asked of fread at a time, at most STREAM_BLOCK_SIZE
-    unsigned char* next;    // the unread part of the current block: [next, end)
-    unsigned char* end;
-    bool carriageReturnHeld;  // a CR ended the last block; the next block decides
-    bool atEnd;
-    // Room for a held CR in front of a full read, and one spare byte behind
-    // the end that a decoder may read ahead without using it.
-    unsigned char block[STREAM_BLOCK_SIZE + 2];
+// The characters of one block of input: [begin, end). The byte at `end` may
+// be read and is then not used: a decoder looks one byte ahead without
+// testing first whether the token needs it.
+struct InputBlock {
+    const unsigned char* begin;
+    const unsigned char* end;
 };
 
-// Writes appState.outputStream in blocks. A short write sets appState.writeFailed.
-struct StreamWriter {
-    FILE* stream;
-    std::size_t used;
-    unsigned char block[2 * STREAM_BLOCK_SIZE + 16];
-};
-
-// The one reader of inputStream and the one writer of outputStream; every
-// engine operation reads and writes through them.
-extern StreamReader inputReader;
-extern StreamWriter outputWriter;
-
-// Rewinds appState.inputStream and starts inputReader on it.
+// Binds the block reader to appState.inputStream, at the FILE's position;
+// RewindInput rewinds the FILE first.
+void StartInput();
 void RewindInput();
-// Rewinds appState.outputStream and starts outputWriter on it.
+
+// The next block of characters; an empty block at the end of the input. A
+// read error ends the input the same way and sets appState.readFailed. The
+// FILE stands behind the last block taken, or one byte further on Windows
+// when that block's last byte was a CR.
+InputBlock TakeInputBlock();
+
+// One character read straight from appState.inputStream, or EOF, with the
+// FILE left right behind it, so that a caller may go on with getc. On
+// Windows a CR LF pair is one newline, as TakeInputBlock reads it. A read
+// error sets appState.readFailed and gives EOF.
+int ReadInputChar();
+
+// Reads appState.inputStream up to and including the first `wanted` byte,
+// which must be neither a CR nor an LF, and leaves the FILE right behind it.
+// Returns the number of characters read (as TakeInputBlock counts them), or
+// -1 when the input ends first. Blocks, not characters, so that a long file
+// with no `wanted` costs no library call per byte.
+int64_t SkipInputPast(unsigned char wanted);
+
+// Rewinds appState.outputStream and binds the block writer to it.
 void RewindOutput();
 
-// Fills the reader with its next block of text. Returns false at the end of
-// the input (or on a read error).
-bool RefillInput();
+// Room for `count` more bytes (at most MAX_OUTPUT_RESERVE) in the writer's
+// block; CommitOutput then keeps what was written into it, up to `end`.
+unsigned char* ReserveOutput(std::size_t count);
+void CommitOutput(const unsigned char* end);
 
-// The next byte of text, or EOF.
-inline int ReadInputByte() {
-    if (inputReader.next == inputReader.end && !RefillInput()) return EOF;
-    return *inputReader.next++;
-}
+// Hands the writer's bytes to the FILE and unbinds it; a short write sets
+// appState.writeFailed. Every operation that writes through the block writer
+// ends with it.
+void FinishOutput();
 
-// Sends the buffered bytes to the stream.
-void FlushOutput();
-
-// Room for at least `count` more bytes in the writer's block.
-inline unsigned char* ReserveOutput(std::size_t count) {
-    if (outputWriter.used + count > sizeof outputWriter.block) FlushOutput();
-    return outputWriter.block + outputWriter.used;
-}
-
-// Writes bytes that are never a newline (container headers and codes).
-inline void WriteOutputBytes(const char* bytes, std::size_t count) {
-    unsigned char* out = ReserveOutput(count);
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-    outputWriter.used += count;
-}
+// Bytes written straight to appState.outputStream, never while the block
+// writer holds any: the header and the password field, which hold no
+// newline. A failed write sets appState.writeFailed.
+void WriteOutputBytes(const char* bytes, std::size_t count);
 
 // What one byte becomes in the output, none to two bytes, kept whole so that
 // putting it out takes no branch: both bytes are stored and `length` says how
-// many count. The passes look these up in tables made once for every byte.
-struct OutputBytes {
+// many count. The passes look these up in tables made once for every byte;
+// four bytes to an entry, so that an index needs no multiplying.
+struct alignas(4) OutputBytes {
     unsigned char bytes[2];
     uint8_t length;
 };
 
+// Puts `output` at `out`, in reserved room with two bytes free, and returns
+// the next place.
 inline unsigned char* PutOutputBytes(unsigned char* out, const OutputBytes& output) {
     out[0] = output.bytes[0];
     out[1] = output.bytes[1];
     return out + output.length;
 }
 
-// Puts one byte of text at `out`, in room already reserved, and returns the
-// next place: a newline takes the platform's line end.
+// Puts one byte of text at `out`, in reserved room, and returns the next
+// place: a newline takes the platform's line end.
 inline unsigned char* PutTextByte(unsigned char* out, unsigned char value) {
     if (TEXT_LINE_ENDS_ARE_CRLF && value == '\n') *out++ = '\r';
     *out = value;
     return out + 1;
 }
-
 
 // For tests: the size of the reads made of inputStream (1 to STREAM_BLOCK_SIZE).
 void SetInputBlockSize(std::size_t size);

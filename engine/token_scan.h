@@ -113,3 +113,11 @@ inline unsigned LowestBit(uint32_t mask) {
     return place;
 #endif
 }
+
+// The number of set bits of a mask: the tokens that start in a group.
+inline unsigned SetBits(uint32_t mask) {
+    mask = mask - ((mask >> 1) & 0x55555555u);
+    mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+    mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+    return (mask * 0x01010101u) >> 24;
+}

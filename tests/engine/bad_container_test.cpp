@@ -16,7 +16,7 @@ std::string PasswordCode(unsigned char member) {
 
 }  // namespace
 
-TEST(DecryptionPass, RefusesFilesThatAreNoContainer) {
+TEST_F(DecryptionPass, RefusesFilesThatAreNoContainer) {
     std::string thirty;
     for (int i = 0; i < 30; ++i) thirty += PasswordCode('k');
     struct Case {
@@ -35,15 +35,14 @@ TEST(DecryptionPass, RefusesFilesThatAreNoContainer) {
         const std::string any = "kkk";
         const Decryption result = Decrypt(c.file, &any);
         EXPECT_FALSE(result.ran) << c.what;
-        EXPECT_EQ(appState.containerInvalid, 1) << c.what;
+        EXPECT_EQ(result.outcome, JobOutcome::NotAContainer) << c.what;
         EXPECT_EQ(result.text, "") << c.what;
         EXPECT_EQ(std::string(appState.storedPassword, 30), std::string(30, '#')) << c.what << ": left as it was";
         EXPECT_TRUE(Recorded().positions.empty()) << c.what << ": no progress for a refused file";
     }
 }
 
-TEST(DecryptionPass, AcceptsWhatTheReaderRulesAllow) {
-    ResetEngine();
+TEST_F(DecryptionPass, AcceptsWhatTheReaderRulesAllow) {
     const std::string body = Encrypt("Texte").substr(8);
     struct Case {
         const char* what;
@@ -54,6 +53,7 @@ TEST(DecryptionPass, AcceptsWhatTheReaderRulesAllow) {
         {"a mode character and nothing else", "[QLN20]0", ""},
         {"a file ending right after ']'", "[QLN20]", ""},
         {"an unusual mode character", "[QLN20]7" + body, "Texte"},
+        {"a CR as the mode character", "[QLN20]\r" + body, "Texte"},
         {"0xFF in the body", "[QLN20]0\xFF" + body + "\xFF", "\xFF" "Texte\xFF"},
         {"'&' in the body", "[QLN20]0&&" + body, "&&Texte"},
         {"a lead as the last byte", "[QLN20]0" + body + "5", "Texte"},
@@ -65,25 +65,23 @@ TEST(DecryptionPass, AcceptsWhatTheReaderRulesAllow) {
         const std::string empty;
         const Decryption result = Decrypt(c.file, &empty);
         EXPECT_TRUE(result.ran) << c.what;
-        EXPECT_EQ(appState.containerInvalid, 0) << c.what;
+        EXPECT_EQ(result.outcome, JobOutcome::Done) << c.what;
         EXPECT_EQ(result.text, c.text) << c.what;
     }
 }
 
 // A refused password leaves nothing written and both streams closed by the caller.
-TEST(DecryptionPass, WrongPasswordDecodesNothing) {
-    ResetEngine();
+TEST_F(DecryptionPass, WrongPasswordDecodesNothing) {
     const std::string password = "bon", wrong = "mauvais";
     const Decryption result = Decrypt(Encrypt("cache", &password), &wrong);
     EXPECT_FALSE(result.ran);
-    EXPECT_EQ(appState.verifyResult, 1);
+    EXPECT_EQ(result.outcome, JobOutcome::WrongPassword);
     EXPECT_EQ(result.text, "");
 }
 
 // A failed write is reported, and the pass still ends and closes both streams.
-TEST(DecryptionPass, WriteFailuresAreReported) {
+TEST_F(DecryptionPass, WriteFailuresAreReported) {
 #if defined(__linux__)
-    ResetEngine();
     const std::string containerPath = TempPath("c.qL2");
     WriteFileBytes(containerPath, Encrypt(std::string(200000, 'x')));
     ResetEngine();
@@ -92,7 +90,7 @@ TEST(DecryptionPass, WriteFailuresAreReported) {
     ASSERT_NE(appState.outputStream, nullptr);
     PrepareDecryption();
     RunDecryption();
-    EXPECT_EQ(appState.writeFailed, 1);
+    EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::CannotWrite);
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
     EXPECT_EQ(Recorded().texts, std::vector<std::string>{"100%"});
@@ -103,15 +101,14 @@ TEST(DecryptionPass, WriteFailuresAreReported) {
 }
 
 // A read error ends the pass like the end of the file, and is reported.
-TEST(EncryptionPass, ReadFailuresAreReported) {
+TEST_F(EncryptionPass, ReadFailuresAreReported) {
 #if defined(__linux__)
-    ResetEngine();
     const std::string outputPath = TempPath("out.qL2");
     appState.inputStream = std::fopen(".", "rb");  // a folder: every read fails
     appState.outputStream = std::fopen(outputPath.c_str(), "wb");
     ASSERT_NE(appState.inputStream, nullptr);
     RunEncryption();
-    EXPECT_EQ(appState.readFailed, 1);
+    EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::CannotRead);
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(Recorded().texts, std::vector<std::string>{"100%"});
     std::remove(outputPath.c_str());

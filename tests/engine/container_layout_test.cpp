@@ -17,15 +17,13 @@ std::string CodeOf(CodeVariant variant, unsigned char member) {
 
 }  // namespace
 
-TEST(ContainerHeader, EmptyTextsGiveTheBareHeader) {
-    ResetEngine();
+TEST_F(ContainerHeader, EmptyTextsGiveTheBareHeader) {
     EXPECT_EQ(Encrypt(""), "[QLN20]0");
     const std::string empty;
     EXPECT_EQ(Encrypt("", &empty), "[QLN20]1&");
 }
 
-TEST(ContainerHeader, PasswordFieldIsCodedAndEndedByAmpersand) {
-    ResetEngine();
+TEST_F(ContainerHeader, PasswordFieldIsCodedAndEndedByAmpersand) {
     const std::string password = "Ab \t\xE9";
     const std::string field = CodeOf(CodeVariant::Password, 'A') + CodeOf(CodeVariant::Password, 'b') +
                               CodeOf(CodeVariant::Password, ' ') + "\t" + CodeOf(CodeVariant::Password, 0xE9);
@@ -39,15 +37,13 @@ TEST(ContainerHeader, PasswordFieldIsCodedAndEndedByAmpersand) {
 }
 
 // The end mark cuts a new password: only the characters before 0xA3 are written.
-TEST(ContainerHeader, EndMarkInANewPasswordCutsIt) {
-    ResetEngine();
+TEST_F(ContainerHeader, EndMarkInANewPasswordCutsIt) {
     const std::string password = "ab\xA3" "cd";
     const std::string cut = "ab";
     EXPECT_EQ(Encrypt("", &password), Encrypt("", &cut));
 }
 
-TEST(EncryptionPass, BodyCodesMembersAndCopiesPlainBytes) {
-    ResetEngine();
+TEST_F(EncryptionPass, BodyCodesMembersAndCopiesPlainBytes) {
     const std::string plain = "\t\r\x01\x7F\x80\x9F\xFF" "`^";
     EXPECT_EQ(Encrypt(plain), "[QLN20]0" + plain);
     EXPECT_EQ(Encrypt("\xA3\xFF" "A"),
@@ -55,8 +51,7 @@ TEST(EncryptionPass, BodyCodesMembersAndCopiesPlainBytes) {
 }
 
 // A container has no line structure and is the same for the same input.
-TEST(EncryptionPass, ContainersHaveNoNewlineAndAreDeterministic) {
-    ResetEngine();
+TEST_F(EncryptionPass, ContainersHaveNoNewlineAndAreDeterministic) {
     std::mt19937 random(7);
     std::string text;
     for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>(random() % 256));
@@ -69,11 +64,10 @@ TEST(EncryptionPass, ContainersHaveNoNewlineAndAreDeterministic) {
 }
 
 // The pass leaves passwordMode and the password buffers as it found them.
-TEST(EncryptionPass, LeavesThePasswordStateUntouched) {
-    ResetEngine();
+TEST_F(EncryptionPass, LeavesThePasswordStateUntouched) {
     std::memset(appState.storedPassword, 'S', sizeof appState.storedPassword);
     Encrypt("abc");
-    EXPECT_EQ(appState.passwordMode, 0);
+    EXPECT_EQ(appState.passwordMode, PASSWORD_MODE_OFF);
     EXPECT_EQ(std::string(appState.storedPassword, 30), std::string(30, 'S'));
     EXPECT_EQ(std::string(appState.enteredPassword, 30), std::string(30, '\0'));
 }

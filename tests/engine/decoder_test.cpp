@@ -58,7 +58,7 @@ std::string DecodeAll(const std::string& bytes) {
 
 }  // namespace
 
-TEST(Decoder, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
+TEST_F(Decoding, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
     const std::string a = CodeOf('A'), b = CodeOf('b');
     struct Case {
         const char* what;
@@ -82,10 +82,9 @@ TEST(Decoder, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
             EXPECT_EQ(Decrypt("[QLN20]0" + c.input).text, c.expected) << c.what << ", blocks of " << blockSize;
         }
     }
-    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }
 
-TEST(Decoder, SecondByteIsNeverTakenAsANewToken) {
+TEST_F(Decoding, SecondByteIsNeverTakenAsANewToken) {
     Decoder decoder{CodeVariant::Password, DecodeState::Ready, 0};
     EXPECT_EQ(DecodeByte(decoder, '5'), NO_OUTPUT);
     EXPECT_EQ(decoder.state, DecodeState::AfterLead);
@@ -100,7 +99,7 @@ TEST(Decoder, SecondByteIsNeverTakenAsANewToken) {
 // machine gives, and the same advances, whatever the reads' size: blocks of
 // one byte never hold a whole group, others cut groups and pairs anywhere.
 // No CR: the reader would join it to an LF on Windows.
-TEST(Decoder, BodiesDecodedByGroupsMatchTheByteAtATimeMachine) {
+TEST_F(Decoding, BodiesDecodedByGroupsMatchTheByteAtATimeMachine) {
     std::mt19937 random(11);
     const std::string someBytes = "0123456789" + std::string(SECOND_CAPITALS) + OneCharCodeCharacter() + "az\xE9\n\x1A";
     std::vector<std::string> bodies = {std::string(33, '7'), std::string(64, '0') + "A",
@@ -125,5 +124,4 @@ TEST(Decoder, BodiesDecodedByGroupsMatchTheByteAtATimeMachine) {
             EXPECT_EQ(Recorded().positions, positions) << body << ", blocks of " << blockSize;
         }
     }
-    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }

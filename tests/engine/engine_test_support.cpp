@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <gtest/gtest.h>
-
 static RecordedProgress recorded;
 
 static void RecordBarPosition(int32_t position) { recorded.positions.push_back(position); }
@@ -21,6 +19,17 @@ void ResetEngine() {
     appState = AppState{};
     appState.progressDisplay = &recordingDisplay;
     recorded = RecordedProgress{};
+}
+
+void EngineTest::SetUp() {
+    ResetEngine();
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
+}
+
+void EngineTest::TearDown() {
+    CloseStreams();  // a test that failed half-way leaves no stream open
+    ResetEngine();
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }
 
 std::string TempPath(const std::string& stem) {
@@ -66,13 +75,12 @@ std::string Encrypt(const std::string& text, const std::string* password) {
     const std::string containerPath = TempPath("container.qL2");
     WriteFileBytes(textPath, text);
     OpenJobStreams(textPath, containerPath);
-    appState.passwordMode = password != nullptr ? 1 : 0;
+    appState.passwordMode = password != nullptr ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (password != nullptr) EnterNewPassword(*password);
     RunEncryption();
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
-    EXPECT_EQ(appState.readFailed, 0);
-    EXPECT_EQ(appState.writeFailed, 0);
+    EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done);
     std::string container = ReadFileBytes(containerPath);
     std::remove(textPath.c_str());
     std::remove(containerPath.c_str());
@@ -84,21 +92,22 @@ Decryption Decrypt(const std::string& container, const std::string* entry) {
     const std::string textPath = TempPath("text.txt");
     WriteFileBytes(containerPath, container);
     OpenJobStreams(containerPath, textPath);
-    Decryption result{false, {}};
+    Decryption result{false, {}, JobOutcome::Done};
     PrepareDecryption();
-    bool go = appState.containerInvalid == 0 && appState.readFailed == 0;
-    if (go && appState.passwordMode == 1) {
+    result.outcome = DecideJobOutcome(JobStep::HeaderRead);
+    if (result.outcome == JobOutcome::Done && appState.passwordMode == PASSWORD_MODE_ON) {
         if (entry == nullptr) {
-            appState.verifyResult = 3;
+            appState.verifyResult = VERIFY_CANCELLED;
         } else {
             EnterPassword(*entry);
             CheckPassword();
         }
-        go = appState.verifyResult == 0;
+        result.outcome = DecideJobOutcome(JobStep::PasswordChecked);
     }
-    if (go) {
+    if (result.outcome == JobOutcome::Done) {
         RunDecryption();
         result.ran = true;
+        result.outcome = DecideJobOutcome(JobStep::PassRun);
     } else {
         CloseStreams();
     }

@@ -1,7 +1,10 @@
-// Helpers for the engine's tests: a progress display that records every
-// call, files in the test's working folder, and whole jobs run on them the
-// way a front end runs them.
+// Helpers for the engine's tests: a fixture that starts and ends every test
+// from a zero-filled appState, a progress display that records every call,
+// files in the test's working folder, and whole jobs run on them the way a
+// front end runs them.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "code_table.h"
 #include "quillon_engine.h"
+#include "stream_buffers.h"
 
 struct RecordedProgress {
     std::vector<int32_t> positions;  // every SetBarPosition, in order
@@ -21,6 +25,28 @@ RecordedProgress& Recorded();
 // Zero-fills appState (as at start-up), installs the recording display and
 // clears its recording.
 void ResetEngine();
+
+// Every engine test starts and ends with ResetEngine and full-size reads, so
+// that a failed assertion cannot hand the next test one-byte blocks or a
+// job's flags.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The suites, named after the behaviours they test.
+class ContainerHeader : public EngineTest {};
+class Decoding : public EngineTest {};  // the decoding state machine
+class DecryptionPass : public EngineTest {};
+class EncryptionPass : public EngineTest {};
+class EngineOperations : public EngineTest {};
+class JobOutcomes : public EngineTest {};
+class LineEnds : public EngineTest {};
+class PasswordField : public EngineTest {};
+class Progress : public EngineTest {};
+class ProgressFastPath : public EngineTest {};
+class RoundTrip : public EngineTest {};
 
 // A path in the working folder, unique within the run.
 std::string TempPath(const std::string& stem);
@@ -36,17 +62,18 @@ void EnterNewPassword(const std::string& password);
 // The password as the password dialog leaves it: spaces, the characters, a NUL.
 void EnterPassword(const std::string& password);
 
-// Encrypts `text` (passwordMode 1 when `password` is given) and returns the container.
+// Encrypts `text` (PASSWORD_MODE_ON when `password` is given) and returns the container.
 std::string Encrypt(const std::string& text, const std::string* password = nullptr);
 
 struct Decryption {
-    bool ran;               // RunDecryption was called
-    std::string text;       // the output file afterwards
+    bool ran;             // RunDecryption was called
+    std::string text;     // the output file afterwards
+    JobOutcome outcome;   // how the job ended
 };
 
 // Runs a decryption of `container` as a front end does: PrepareDecryption; a
-// check with `entry` when passwordMode is 1 (no entry counts as a cancelled
-// dialog); RunDecryption when the header is sound and the entry accepted.
+// check with `entry` when the container has a password (no entry counts as a
+// cancelled dialog); RunDecryption when DecideJobOutcome says the job goes on.
 Decryption Decrypt(const std::string& container, const std::string* entry = nullptr);
 
 // Bytes 0x00 to 0xFF, each once.

@@ -5,8 +5,7 @@
 
 #include "engine_test_support.h"
 
-TEST(LineEnds, TextLinesFollowThePlatform) {
-    ResetEngine();
+TEST_F(LineEnds, TextLinesFollowThePlatform) {
     const std::string text = "ligne un\r\nligne deux\r\n";
     const std::string container = Encrypt(text);
     const int64_t counted = appState.charCount;
@@ -28,8 +27,7 @@ TEST(LineEnds, TextLinesFollowThePlatform) {
 
 // Windows text mode would stop reading at 0x1A: everything behind it must
 // still be encrypted, and a raw 0x1A in a body still decoded past.
-TEST(LineEnds, NothingIsLostAtACtrlZ) {
-    ResetEngine();
+TEST_F(LineEnds, NothingIsLostAtACtrlZ) {
     const std::string text = "avant\x1A" "apr\xE8s\x1A";
     const std::string container = Encrypt(text);
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));

@@ -12,13 +12,13 @@ namespace {
 bool Opens(const std::string& password, const std::string& entry) {
     ResetEngine();
     const Decryption result = Decrypt(Encrypt("secret", &password), &entry);
-    EXPECT_EQ(appState.verifyResult, result.ran ? 0 : 1);
+    EXPECT_EQ(appState.verifyResult, result.ran ? VERIFY_MATCHED : VERIFY_REFUSED);
     return result.ran && result.text == "secret";
 }
 
 }  // namespace
 
-TEST(PasswordField, OnlyTheExactPasswordIsAccepted) {
+TEST_F(PasswordField, OnlyTheExactPasswordIsAccepted) {
     struct Case {
         const char* what;
         std::string password;
@@ -45,8 +45,7 @@ TEST(PasswordField, OnlyTheExactPasswordIsAccepted) {
     for (const Case& c : cases) EXPECT_EQ(Opens(c.password, c.entry), c.opens) << c.what;
 }
 
-TEST(PasswordField, ReaderLeavesCharactersEndMarkAndSpaces) {
-    ResetEngine();
+TEST_F(PasswordField, ReaderLeavesCharactersEndMarkAndSpaces) {
     const std::string password = "Mot";
     const std::string container = Encrypt("", &password);
     Decrypt(container, &password);
@@ -58,8 +57,7 @@ TEST(PasswordField, ReaderLeavesCharactersEndMarkAndSpaces) {
 }
 
 // A '&' read as the second character of a pair does not end the field.
-TEST(PasswordField, AmpersandAfterALeadIsPartOfThePair) {
-    ResetEngine();
+TEST_F(PasswordField, AmpersandAfterALeadIsPartOfThePair) {
     const Code a = EncodeChar(CodeVariant::Password, 'a');
     const std::string container = "[QLN20]1" + std::string(a.text, 2) + "4&" + std::string(a.text, 2) + "&body";
     const std::string entry = "aa";
@@ -70,13 +68,12 @@ TEST(PasswordField, AmpersandAfterALeadIsPartOfThePair) {
 
 // A container whose mode is neither '0' nor '1' is checked against the last
 // password read in this run; with none read yet, every entry is refused.
-TEST(PasswordField, UnusualModeUsesTheLastStoredPassword) {
-    ResetEngine();
+TEST_F(PasswordField, UnusualModeUsesTheLastStoredPassword) {
     const std::string unusual = "[QLN20]x" + Encrypt("abc").substr(8);
-    appState.passwordMode = 1;
+    appState.passwordMode = PASSWORD_MODE_ON;
     const std::string empty;
     EXPECT_FALSE(Decrypt(unusual, &empty).ran);
-    EXPECT_EQ(appState.verifyResult, 1);
+    EXPECT_EQ(appState.verifyResult, VERIFY_REFUSED);
     EXPECT_EQ(std::string(appState.storedPassword, 30), std::string(30, '\0'));
 
     const std::string password = "avant";
@@ -84,19 +81,18 @@ TEST(PasswordField, UnusualModeUsesTheLastStoredPassword) {
     const Decryption later = Decrypt(unusual, &password);
     EXPECT_TRUE(later.ran);
     EXPECT_EQ(later.text, "abc");
-    EXPECT_EQ(appState.passwordMode, 1);
+    EXPECT_EQ(appState.passwordMode, PASSWORD_MODE_ON);
 
-    appState.passwordMode = 0;
+    appState.passwordMode = PASSWORD_MODE_OFF;
     EXPECT_EQ(Decrypt(unusual).text, "abc");
 }
 
 // The mode of the container read last decides the next job's mode.
-TEST(PasswordField, DecryptionSetsThePasswordMode) {
-    ResetEngine();
-    appState.passwordMode = 1;
+TEST_F(PasswordField, DecryptionSetsThePasswordMode) {
+    appState.passwordMode = PASSWORD_MODE_ON;
     Decrypt(Encrypt(""));
-    EXPECT_EQ(appState.passwordMode, 0);
+    EXPECT_EQ(appState.passwordMode, PASSWORD_MODE_OFF);
     const std::string password = "p";
     Decrypt(Encrypt("", &password));
-    EXPECT_EQ(appState.passwordMode, 1);
+    EXPECT_EQ(appState.passwordMode, PASSWORD_MODE_ON);
 }

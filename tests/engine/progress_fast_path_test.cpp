@@ -36,7 +36,7 @@ int64_t FirstDifference(int64_t count, int64_t advances) {
     ProgressRun run = BeginProgressRun();
     for (int64_t k = 1; k <= advances; ++k) {
         plainTotal = plainTotal + step;
-        AdvanceProgressRun(run);
+        AdvanceProgressRun(run, 'a');
         if (lastPosition != static_cast<int32_t>(plainTotal) || positionCalls != k) return k;
     }
     EndProgressRun(run);
@@ -48,14 +48,14 @@ int64_t FirstDifference(int64_t count, int64_t advances) {
 
 // A stretch boundary, a tie or a binade end handled wrongly shows as one
 // position off somewhere along the way.
-TEST(ProgressFastPath, MatchesThePlainSumsForEveryShortText) {
+TEST_F(ProgressFastPath, MatchesThePlainSumsForEveryShortText) {
     for (int64_t n = 0; n <= 5000; ++n) {
         ASSERT_EQ(FirstDifference(n, n + 1), 0) << "text of " << n;  // encryption: n + 1 advances
         ASSERT_EQ(FirstDifference(n, n / 2 + 1), 0) << "container of " << n;  // decryption: fewer tokens
     }
 }
 
-TEST(ProgressFastPath, MatchesThePlainSumsForLongTexts) {
+TEST_F(ProgressFastPath, MatchesThePlainSumsForLongTexts) {
     const std::vector<int64_t> counts = {
         7919,     65521,     65537,    104729,   999983,  1000000,  1048576,
         16777215, 16777216,  16777217, 16777259, 25000000, 33554467,
@@ -65,7 +65,7 @@ TEST(ProgressFastPath, MatchesThePlainSumsForLongTexts) {
 
 // Past 2^31 characters the step is so small that the total stops growing
 // once it reaches a binade whose unit is more than twice the step.
-TEST(ProgressFastPath, MatchesThePlainSumsWhenTheTotalStalls) {
+TEST_F(ProgressFastPath, MatchesThePlainSumsWhenTheTotalStalls) {
     EXPECT_EQ(FirstDifference(3000000000, 40000000), 0);
     EXPECT_EQ(FirstDifference(INT64_C(1) << 40, 5000000), 0);
 }

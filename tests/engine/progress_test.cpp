@@ -1,9 +1,11 @@
 // Progress: the exact positions and texts the passes send to the display.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "decoder.h"
 #include "engine_test_support.h"
 
 using Positions = std::vector<int32_t>;
@@ -25,9 +27,59 @@ Positions EncryptionPositions(std::size_t n) {
     return positions;
 }
 
+// What a display finds in appState at each SetBarPosition.
+struct Seen {
+    int32_t position;
+    float total;
+    signed char currentChar;
+};
+
+std::vector<Seen> seen;
+
+void RecordWhatIsSeen(int32_t position) { seen.push_back({position, appState.progressTotal, appState.currentChar}); }
+void IgnoreText(const char*) {}
+
+const ProgressDisplay readingDisplay{RecordWhatIsSeen, IgnoreText};
+
+// Checks that advance k of `starts` (the characters read at each advance,
+// then EOF) found the k-th plain 32-bit sum as the total, its truncation as
+// the position, and that character as currentChar.
+void ExpectCurrentFields(const std::string& starts) {
+    ASSERT_EQ(seen.size(), starts.size() + 2) << "an advance per character read, the end, then the finish";
+    float total = 0.0f;
+    for (std::size_t k = 0; k <= starts.size(); ++k) {
+        total = total + appState.progressStep;
+        const auto read = static_cast<signed char>(k < starts.size() ? starts[k] : EOF);
+        ASSERT_EQ(seen[k].total, total) << "advance " << k;
+        ASSERT_EQ(seen[k].position, static_cast<int32_t>(total)) << "advance " << k;
+        ASSERT_EQ(seen[k].currentChar, read) << "advance " << k;
+    }
+}
+
 }  // namespace
 
-TEST(Progress, ShortTextsSendTruncatedTotals) {
+// A display may read appState: at every advance, in the passes' fast stretches
+// too, progressTotal is the total just reached and currentChar the character
+// just read (for decryption, the first of its token).
+TEST_F(Progress, TheDisplayFindsTheFieldsCurrent) {
+    std::mt19937 random(5);
+    std::string text;
+    for (int i = 0; i < 1000000; ++i) text.push_back("ab Z9.\t\xE9\xFF"[random() % 9]);
+    appState.progressDisplay = &readingDisplay;
+    seen.clear();
+    const std::string container = Encrypt(text);
+    ExpectCurrentFields(text);
+
+    std::string tokenStarts;
+    for (std::size_t i = 8; i < container.size(); i += IsLeadCharacter(static_cast<unsigned char>(container[i])) ? 2 : 1) {
+        tokenStarts.push_back(container[i]);
+    }
+    seen.clear();
+    EXPECT_EQ(Decrypt(container).text, text);
+    ExpectCurrentFields(tokenStarts);
+}
+
+TEST_F(Progress, ShortTextsSendTruncatedTotals) {
     EXPECT_EQ(EncryptionPositions(4), (Positions{25, 50, 75, 100, 125}));
     EXPECT_FLOAT_EQ(appState.progressStep, 25.0f);
     EXPECT_EQ(EncryptionPositions(3), (Positions{33, 66, 100, 133}));
@@ -35,7 +87,7 @@ TEST(Progress, ShortTextsSendTruncatedTotals) {
     EXPECT_EQ(appState.charCount, 3);
 }
 
-TEST(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
+TEST_F(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
     const Positions two = EncryptionPositions(200);
     ASSERT_EQ(two.size(), 201u);
     EXPECT_EQ(two[0], 0);
@@ -50,7 +102,7 @@ TEST(Progress, LongerTextsMoveTheBarEveryFewCharacters) {
 }
 
 // 32-bit reals drift over a million additions: the last advance sends 99.
-TEST(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
+TEST_F(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
     const Positions million = EncryptionPositions(1000000);
     ASSERT_EQ(million.size(), 1000001u);
     EXPECT_EQ(appState.progressStep, 0.0001f);
@@ -59,8 +111,7 @@ TEST(Progress, AMillionCharactersEndAt99BeforeTheFinish) {
 }
 
 // Decryption advances once per token: here 4 one-byte tokens and the end.
-TEST(Progress, DecryptionAdvancesPerToken) {
-    ResetEngine();
+TEST_F(Progress, DecryptionAdvancesPerToken) {
     const Decryption result = Decrypt("[QLN20]0\t\t\t\t");
     EXPECT_EQ(result.text, "\t\t\t\t");
     EXPECT_EQ(appState.charCount, 12);
@@ -77,23 +128,20 @@ TEST(Progress, DecryptionAdvancesPerToken) {
 }
 
 // An empty input has one advance, which shows a full bar; nothing divides by zero.
-TEST(Progress, EmptyInputShowsAFullBar) {
-    ResetEngine();
+TEST_F(Progress, EmptyInputShowsAFullBar) {
     EXPECT_EQ(Encrypt(""), "[QLN20]0");
     EXPECT_EQ(appState.charCount, 0);
     EXPECT_EQ(Recorded().positions, (Positions{100, 100}));
 }
 
-TEST(Progress, EveryByteValueIsCounted) {
-    ResetEngine();
+TEST_F(Progress, EveryByteValueIsCounted) {
     const std::string text = "\xFF" "ab\x1A" "c\xFF";
     Encrypt(text);
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
 }
 
 // Counts beyond 32 bits: the step stays a small positive real and the bar sane.
-TEST(Progress, HugeCountsKeepTheBarSane) {
-    ResetEngine();
+TEST_F(Progress, HugeCountsKeepTheBarSane) {
     appState.charCount = 5'000'000'000LL;
     StartProgress();
     EXPECT_GT(appState.progressStep, 0.0f);

@@ -36,7 +36,7 @@ std::string AsWrittenBack(const std::string& text) {
 
 }  // namespace
 
-TEST(RoundTrip, EveryByteValueComesBack) {
+TEST_F(RoundTrip, EveryByteValueComesBack) {
     std::mt19937 random(20);
     const std::string tricky = std::string("\r\n\n\r\x1A\xA3\xFF") + AllByteValues() + "\r\n\x1A";
     const std::string texts[] = {"", tricky, RandomText(random, 10000) + "\x1A", "\x1A"};
@@ -58,7 +58,7 @@ TEST(RoundTrip, EveryByteValueComesBack) {
 // Text read in blocks of 1 to 9 bytes (a CR at a block's end included) gives
 // the same container, the same text back and the same progress calls as one
 // large block: a code pair cut by a block's end still has one advance.
-TEST(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
+TEST_F(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
     std::mt19937 random(3);
     std::string text = RandomText(random, 300) + "\r\n\r\r\n\n\r";
     for (int i = 0; i < 40; ++i) text += i % 3 ? "\r\n" : "a\r";
@@ -80,5 +80,4 @@ TEST(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
         EXPECT_EQ(Recorded().positions, expectedDecryptionPositions) << "block size " << size;
         EXPECT_EQ(appState.charCount, static_cast<int64_t>(expected.size()));
     }
-    SetInputBlockSize(STREAM_BLOCK_SIZE);
 }

@@ -52,3 +52,17 @@ TEST(TokenScan, StartsFollowTheRunsOfLeads) {
         EXPECT_EQ(pairCarried, c.pairCarriedOut) << c.what;
     }
 }
+
+// A group's tokens are counted to take their advances at once: a count one
+// short would run a stretch of exact steps past its end.
+TEST(TokenScan, SetBitsCountsTheTokenStarts) {
+    uint32_t mask = 0x9E3779B9u;
+    for (int i = 0; i < 1000; ++i) {
+        mask = mask * 1664525u + 1013904223u;
+        for (const uint32_t m : {mask, mask >> (i % 32), ~0u, 0u, 1u << (i % 32)}) {
+            unsigned expected = 0;
+            for (uint32_t rest = m; rest != 0; rest >>= 1) expected += rest & 1u;
+            ASSERT_EQ(SetBits(m), expected) << std::hex << m;
+        }
+    }
+}

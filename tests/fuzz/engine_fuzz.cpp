@@ -44,38 +44,45 @@ void FuzzDecryption(const std::string& file, const std::string& entry) {
         PrepareDecryption();
         Check(std::memchr(appState.storedPassword, PASSWORD_END_MARK, sizeof appState.storedPassword) != nullptr ||
               appState.storedPassword[0] == '\0');
-        if (appState.containerInvalid || appState.readFailed) return;
-        if (appState.passwordMode == 1) {
+        if (DecideJobOutcome(JobStep::HeaderRead) != JobOutcome::Done) return;
+        if (appState.passwordMode == PASSWORD_MODE_ON) {
             std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
             std::memcpy(appState.enteredPassword, entry.data(), entry.size());
             appState.enteredPassword[entry.size()] = '\0';
             CheckPassword();
-            if (appState.verifyResult != 0) return;
+            if (DecideJobOutcome(JobStep::PasswordChecked) != JobOutcome::Done) return;
         }
         RunDecryption();
+        // Nothing changes the file under the pass: its count must hold.
+        Check(DecideJobOutcome(JobStep::PassRun) == JobOutcome::Done);
     });
 }
 
 void FuzzRoundTrip(const std::string& password, bool withPassword, const std::string& text) {
-    appState.passwordMode = withPassword ? 1 : 0;
+    const int32_t mode = withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
+    appState.passwordMode = mode;
     std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
     std::memcpy(appState.enteredPassword, password.data(), password.size());
     appState.enteredPassword[password.size()] = static_cast<char>(PASSWORD_END_MARK);
-    const std::string container = RunOnMemory(text, RunEncryption);
+    const std::string container = RunOnMemory(text, [] {
+        RunEncryption();
+        Check(DecideJobOutcome(JobStep::PassRun) == JobOutcome::Done);
+    });
     Check(container.find('\n') == std::string::npos);
 
     std::string decoded = RunOnMemory(container, [&] {
         PrepareDecryption();
-        Check(appState.containerInvalid == 0);
-        Check(appState.passwordMode == (withPassword ? 1 : 0));
+        Check(DecideJobOutcome(JobStep::HeaderRead) == JobOutcome::Done);
+        Check(appState.passwordMode == mode);
         if (withPassword) {
             std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
             std::memcpy(appState.enteredPassword, password.data(), password.size());
             appState.enteredPassword[password.size()] = '\0';
             CheckPassword();
-            Check(appState.verifyResult == 0);
+            Check(DecideJobOutcome(JobStep::PasswordChecked) == JobOutcome::Done);
         }
         RunDecryption();
+        Check(DecideJobOutcome(JobStep::PassRun) == JobOutcome::Done);
     });
     Check(decoded == text);
 }
