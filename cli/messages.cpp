@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "console.h"
+#include "quillon_version.h"
 
 namespace {
 
