@@ -81,30 +81,27 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
-// The part of a control where its text is drawn: clear of the frame of a
-// push button and of the square of a check box, which are no text, and for a
-// group box its top line only, since the controls it frames lie in its
-// rectangle too.
+// The part of a control where the first line of its text is drawn: the top
+// line of a label or a group box (the controls a group box frames lie in its
+// rectangle too), and a button clear of its frame or of its check box's
+// square, which are no text.
 RECT TextArea(HWND control, int width, int height, int lineHeight) {
-    RECT area{0, 0, width, height};
+    RECT area{0, 0, width, std::min(height, lineHeight)};
     if (lstrcmpiA(ClassOf(control).c_str(), "Button") != 0) return area;
     switch (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) {
         case BS_PUSHBUTTON:
         case BS_DEFPUSHBUTTON:
-            InflateRect(&area, -3, -3);
+            area = RECT{3, 3, width - 3, height - 3};
             break;
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
-            area.left = GetSystemMetrics(SM_CXMENUCHECK) + 1;
-            break;
-        case BS_GROUPBOX:
-            area.bottom = lineHeight;
+            area = RECT{GetSystemMetrics(SM_CXMENUCHECK) + 1, 0, width, height};
             break;
     }
     return area;
 }
 
-// Siblings that overlap a control are drawn over it (the window's labels
+// Siblings that overlap the area are drawn over it (the window's labels
 // overlap their captions by a few pixels): the area ends where one begins.
 void ClipToSiblings(HWND control, RECT* area) {
     RECT own;
