@@ -7,6 +7,7 @@
 #include "console.h"
 #include "cp1252.h"
 #include "job_error_messages.h"
+#include "quillon_version.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 """The command line itself: --help and --version, and every usage error
 named, pointing to --help, with exit status 2 and no file touched."""
+import os
+import re
 import unittest
 
 from cli_harness import CliTestCase
@@ -45,7 +47,8 @@ class Usage(CliTestCase):
                 self.assertIn("première ligne", help_text)
         result = self.run_cli("--version")
         self.assertSucceeds(result)
-        self.assertRegex(result.stdout.decode("ascii"), r"^quillon-cli \d+\.\d+\r?\n$")
+        self.assertRegex(result.stdout.decode("ascii"),
+                         "^quillon-cli " + re.escape(os.environ["QUILLON_VERSION"]) + r"\r?\n$")
 
     def test_options_after_operands_and_after_double_dash(self):
         self.write("-odd name.txt", b"x\n")

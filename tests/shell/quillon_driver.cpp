@@ -113,9 +113,9 @@ std::string QuillonExePath() {
     return BesideQuillon("quillon.exe");
 }
 
-bool StartQuillon(Quillon* quillon) {
+bool StartQuillon(Quillon* quillon, const std::string& program) {
     *quillon = Quillon{};
-    std::string commandLine = "\"" + QuillonExePath() + "\"";
+    std::string commandLine = "\"" + program + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,

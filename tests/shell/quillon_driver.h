@@ -27,8 +27,9 @@ std::string BesideQuillon(const std::string& name);
 // The quillon.exe beside this test program.
 std::string QuillonExePath();
 
-// Starts quillon.exe and waits for its main window (class "QUIL").
-bool StartQuillon(Quillon* quillon);
+// Starts quillon.exe (by default the one beside this test program) and waits
+// for its main window (class "QUIL").
+bool StartQuillon(Quillon* quillon, const std::string& program = QuillonExePath());
 // Closes the main window as the close box does and waits for the process to
 // end; returns its exit code, or -1 when it did not end.
 long CloseQuillon(Quillon* quillon);
