@@ -21,34 +21,21 @@ bool HeaderIsUsable(JobFiles* files) {
     errno = 0;  // what the header's reading leaves here says why it failed, if it does
     PrepareDecryption();
     ClearProgressLine();
-    if (appState.readFailed) {
-        const std::string reason = ReasonForError(errno);
-        AbandonJob(files);
-        ReportJobError(JobError::CannotRead, files->source, reason);
-        return false;
-    }
-    if (appState.containerInvalid) {
-        AbandonJob(files);
-        ReportJobError(JobError::NotAContainer, files->source);
-        return false;
-    }
-    return true;
+    return JobGoesOn(DecideJobOutcome(JobStep::HeaderRead), files);
 }
 
-// Takes the password, when the container has one; false when the job cannot
-// go on (reported).
+// Takes the password, when the container has one, and checks it; false when
+// the job cannot go on (reported, or an abandoned prompt that said why).
 bool PasswordIsRight(const CliConfig& config, JobFiles* files, SecretText* password) {
-    if (appState.passwordMode != 1) return true;
-    if (config.passwordFile.empty() && !AskPassword(files->source, &password->text)) {
-        AbandonJob(files);
-        return false;
+    if (appState.passwordMode == PASSWORD_MODE_ON) {
+        if (!config.passwordFile.empty() || AskPassword(files->source, &password->text)) {
+            PutPasswordEntry(password->text);
+            CheckPassword();
+        } else {
+            appState.verifyResult = VERIFY_CANCELLED;
+        }
     }
-    PutPasswordEntry(password->text);
-    CheckPassword();
-    if (appState.verifyResult == 0) return true;
-    AbandonJob(files);
-    ReportJobError(JobError::WrongPassword, files->source);
-    return false;
+    return JobGoesOn(DecideJobOutcome(JobStep::PasswordChecked), files);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ int RunEncryptJob(const CliConfig& config) {
     if (config.askPassword && !AskNewPassword(&password.text)) return AbandonJob(&files);
     if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
 
-    appState.passwordMode = withPassword ? 1 : 0;
+    appState.passwordMode = withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (withPassword) PutNewPassword(password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();

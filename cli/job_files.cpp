@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "interruption.h"
+#include "job_error_messages.h"
 #include "messages.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -31,6 +32,13 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
     return ReasonForError(error);
 }
 
+// Reads and changes concern the source; writes and commits, the destination.
+void ReportOutcome(JobOutcome outcome, const JobFiles& files, const std::string& reason) {
+    if (JobOutcomeMessage(outcome) == nullptr) return;
+    const std::string& file = outcome == JobOutcome::CannotWrite ? files.destination : files.source;
+    ReportJobError(outcome, file, reason);
+}
+
 }  // namespace
 
 bool OpenJobSource(const CliConfig& config, JobFiles* files) {
@@ -44,13 +52,13 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         case SourceOpening::Opened:
             break;
         case SourceOpening::Failed:
-            ReportJobError(JobError::CannotRead, files->source, ReasonForError(errno));
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
             return false;
         case SourceOpening::Folder:
-            ReportJobError(JobError::CannotRead, files->source, ReasonForError(EISDIR));
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
             return false;
         case SourceOpening::NotRegular:
-            ReportJobError(JobError::CannotRead, files->source,
+            ReportJobError(JobOutcome::CannotRead, files->source,
                            "ce n'est pas un fichier ordinaire, qui puisse être lu deux fois");
             return false;
     }
@@ -69,7 +77,7 @@ bool HoldOutputForHeader(JobFiles* files) {
     if (appState.outputStream != nullptr) return true;
     const int reason = errno;
     CloseStreams();
-    ReportJobError(JobError::CannotWrite, files->destination, ReasonForError(reason));
+    ReportJobError(JobOutcome::CannotWrite, files->destination, ReasonForError(reason));
     return false;
 }
 
@@ -92,7 +100,7 @@ bool OpenJobDestination(JobFiles* files) {
         const int reason = errno;
         DiscardOnInterruption(nullptr);
         CloseStreams();
-        ReportJobError(JobError::CannotWrite, files->destination, WhyNotWritable(files->output, reason));
+        ReportJobError(JobOutcome::CannotWrite, files->destination, WhyNotWritable(files->output, reason));
         return false;
     }
     // A device written in place could be the source only through some alias;
@@ -105,31 +113,34 @@ bool OpenJobDestination(JobFiles* files) {
     return true;
 }
 
+bool JobGoesOn(JobOutcome outcome, JobFiles* files) {
+    if (outcome == JobOutcome::Done) return true;
+    const std::string reason = ReasonForFailure(outcome, errno);
+    AbandonJob(files);
+    ReportOutcome(outcome, *files, reason);
+    return false;
+}
+
 int FinishJob(JobFiles* files) {
+    JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
     // The failed read or write is the pass's last failed call: its errno is
     // the reason, unless both kinds failed and it could be either's.
-    const std::string passReason =
-        appState.readFailed && appState.writeFailed ? "" : ReasonForError(errno);
+    std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
     ClearProgressLine();
-    const bool complete = !appState.readFailed && !appState.writeFailed;
-    bool placed = complete;
-    std::string commitReason;
     if (!files->toStandardOutput) {
-        if (complete) {
+        if (outcome == JobOutcome::Done) {
             errno = 0;
-            placed = CommitSafeOutput(&files->output);
-            commitReason = ReasonForError(errno);
+            if (!CommitSafeOutput(&files->output)) {
+                outcome = JobOutcome::CannotWrite;
+                reason = ReasonForError(errno);
+            }
         } else {
             DiscardSafeOutput(&files->output);
         }
         DiscardOnInterruption(nullptr);
     }
-    if (appState.readFailed) {
-        ReportJobError(JobError::CannotRead, files->source, passReason);
-    } else if (!placed) {
-        ReportJobError(JobError::CannotWrite, files->destination, complete ? commitReason : passReason);
-    }
-    return placed ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
+    ReportOutcome(outcome, *files, reason);
+    return outcome == JobOutcome::Done ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
 }
 
 int AbandonJob(JobFiles* files) {

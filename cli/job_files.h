@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "job_outcome.h"
 #include "options.h"
 #include "safe_output.h"
 
@@ -32,10 +33,17 @@ bool HoldOutputForHeader(JobFiles* files);
 // reports why and returns false.
 bool OpenJobDestination(JobFiles* files);
 
+// After a step before the pass (the header read, the password step), with
+// what DecideJobOutcome said of it and errno as the step left it: true when
+// the job goes on; otherwise abandons the job, reports the outcome, if it
+// has anything to say, and returns false.
+bool JobGoesOn(JobOutcome outcome, JobFiles* files);
+
 // After a pass (both streams closed), with errno as the pass left it, the
-// caller having cleared it before: a complete pass moves the output into
-// place; a read or write failure discards it and reports Erreur 004 or 003
-// with the system's reason. Returns the exit status.
+// caller having cleared it before: a job done moves the output into place;
+// any other outcome discards it and is reported with its reason (Erreur 004
+// for a failed read or a changed source, 003 for a failed write or a commit
+// that failed). Returns the exit status.
 int FinishJob(JobFiles* files);
 
 // For a job that ends before its pass: closes both streams and discards the

@@ -13,13 +13,9 @@ namespace {
 
 constexpr char PREFIX[] = "quillon-cli: ";
 
-// In the order of JobError; Windows-1252.
-constexpr const char* JOB_ERROR_TEXTS[] = {
-    WRONG_PASSWORD_MESSAGE,
-    NOT_A_CONTAINER_MESSAGE,
-    CANNOT_WRITE_MESSAGE,
-    CANNOT_READ_MESSAGE,
-};
+// The window says only that the source could not be read; here there is room
+// to say why.
+constexpr char SOURCE_CHANGED_REASON[] = "le fichier source a changé pendant le travail";
 
 constexpr char HELP_TEXT[] =
     "Usage :\n"
@@ -69,8 +65,20 @@ std::string ReasonForError(int errorNumber) {
     }
 }
 
-void ReportJobError(JobError error, const std::string& file, const std::string& reason) {
-    std::string text = Cp1252ToUtf8(JOB_ERROR_TEXTS[static_cast<int>(error)]);
+std::string ReasonForFailure(JobOutcome failure, int errorNumber) {
+    switch (failure) {
+        case JobOutcome::SourceChanged:
+            return SOURCE_CHANGED_REASON;
+        case JobOutcome::CannotRead:
+        case JobOutcome::CannotWrite:
+            return ReasonForError(errorNumber);
+        default:  // the text says all there is to say
+            return "";
+    }
+}
+
+void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason) {
+    std::string text = Cp1252ToUtf8(JobOutcomeMessage(failure));
     if (!reason.empty()) text += " (" + reason + ")";
     ReportProblem(file, text);
 }

@@ -4,23 +4,17 @@
 
 #include <string>
 
-// The failures a job can end with; the same numbered texts as the window's
-// message boxes.
-enum class JobError {
-    WrongPassword,   // Erreur 001
-    NotAContainer,   // Erreur 002
-    CannotWrite,     // Erreur 003
-    CannotRead,      // Erreur 004
-};
+#include "job_outcome.h"
 
 // Exit statuses.
 constexpr int EXIT_SUCCESS_STATUS = 0;
 constexpr int EXIT_JOB_FAILED = 1;
 constexpr int EXIT_USAGE_ERROR = 2;
 
-// "quillon-cli: FILE: Erreur 00n: ..." and, when not empty, the reason in
-// brackets.
-void ReportJobError(JobError error, const std::string& file, const std::string& reason = "");
+// "quillon-cli: FILE: Erreur 00n: ...", the window's text for a failed
+// outcome, and, when not empty, the reason in brackets. A file that cannot be
+// opened is reported as the outcome CannotRead or CannotWrite.
+void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason = "");
 
 // "quillon-cli: FILE: text" (or without FILE when it is empty).
 void ReportProblem(const std::string& file, const std::string& text);
@@ -34,3 +28,7 @@ void PrintVersion();
 // The French reason for a C library error number, or "" for one we do not
 // name (on Windows, the C library gives EINVAL for most device errors).
 std::string ReasonForError(int errorNumber);
+
+// Why a job ended in `failure`: that the source changed under it, the
+// system's reason for `errorNumber` after a failed read or write, or "".
+std::string ReasonForFailure(JobOutcome failure, int errorNumber);

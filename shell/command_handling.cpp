@@ -17,7 +17,7 @@ void OnAbout(HWND window) {
 // The check box's mark is the system's; the program only keeps its own flag,
 // which other events may also change (see the two workflows).
 void OnPasswordToggle() {
-    appState.passwordMode = appState.passwordMode == 0 ? 1 : 0;
+    appState.passwordMode = appState.passwordMode == PASSWORD_MODE_OFF ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
 }
 
 void OnCommand(HWND window, WORD commandId) {

@@ -4,7 +4,6 @@
 
 #include "file_selection.h"
 #include "info_panel.h"
-#include "job_error_messages.h"
 #include "job_output.h"
 #include "password_dialogs.h"
 #include "quillon_engine.h"
@@ -18,9 +17,6 @@ constexpr DWORD PAUSE_BEFORE_DECRYPTION_MS = 2000;
 // "100%" stays in view this long before the panel is reset.
 constexpr DWORD PAUSE_AFTER_DECRYPTION_MS = 3000;
 
-constexpr int32_t PASSWORD_MATCHED = 0;
-constexpr int32_t PASSWORD_REFUSED = 1;
-
 void DecryptBody() {
     RunDecryption();
     if (!EndJobAfterPass()) return;
@@ -28,20 +24,11 @@ void DecryptBody() {
     ResetInfoPanel();
 }
 
+// A refused password brings Erreur 001; a cancelled dialog, nothing.
 void DecryptWithPassword(HWND window) {
     AskForPassword(window);
     UpdateWindow(window);
-    switch (appState.verifyResult) {
-        case PASSWORD_MATCHED:
-            DecryptBody();
-            break;
-        case PASSWORD_REFUSED:
-            StopJob(WRONG_PASSWORD_MESSAGE);
-            break;
-        default:  // cancelled: nothing to say
-            StopJob(nullptr);
-            break;
-    }
+    if (JobGoesOn(DecideJobOutcome(JobStep::PasswordChecked))) DecryptBody();
     UpdateWindow(window);
 }
 
@@ -56,10 +43,10 @@ void OnDecrypt(HWND window) {
     PrepareDecryption();
     // A header that cannot be read, or is no container, ends the job before
     // anything is written.
-    if (StopJobIfHeaderIsUnusable()) return;
+    if (!JobGoesOn(DecideJobOutcome(JobStep::HeaderRead))) return;
 
     // The container decides: its mode replaces whatever the check box set.
-    if (appState.passwordMode == 1) {
+    if (appState.passwordMode == PASSWORD_MODE_ON) {
         DecryptWithPassword(window);
     } else {
         DecryptBody();

@@ -24,7 +24,7 @@ void OnEncrypt(HWND window) {
 
     // passwordMode is the last choice of the check box, or what the last
     // decrypted container or a cancelled new-password dialog left in it.
-    if (appState.passwordMode == 1) {
+    if (appState.passwordMode == PASSWORD_MODE_ON) {
         const bool shown = AskForNewPassword(window);
         UpdateWindow(window);
         if (!shown) {

@@ -31,18 +31,22 @@ void StopJob(const char* message) {
     if (message != nullptr) ShowError(message);
 }
 
-bool StopJobIfHeaderIsUnusable() {
-    if (appState.readFailed == 0 && appState.containerInvalid == 0) return false;
-    StopJob(appState.readFailed != 0 ? CANNOT_READ_MESSAGE : NOT_A_CONTAINER_MESSAGE);
-    return true;
+bool JobGoesOn(JobOutcome outcome) {
+    if (outcome == JobOutcome::Done) return true;
+    StopJob(JobOutcomeMessage(outcome));
+    return false;
 }
 
 bool EndJobAfterPass() {
-    const bool complete = appState.readFailed == 0 && appState.writeFailed == 0;
-    if (complete && CommitSafeOutput(&jobOutput)) return true;
-    if (!complete) DiscardSafeOutput(&jobOutput);
+    JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
+    if (outcome == JobOutcome::Done) {
+        if (CommitSafeOutput(&jobOutput)) return true;
+        outcome = JobOutcome::CannotWrite;
+    } else {
+        DiscardSafeOutput(&jobOutput);
+    }
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();
-    ShowError(appState.readFailed != 0 ? CANNOT_READ_MESSAGE : CANNOT_WRITE_MESSAGE);
+    ShowError(JobOutcomeMessage(outcome));
     return false;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "job_outcome.h"
+
 // Opens a new temporary file beside `destination` for the job to write, which
 // only EndJobAfterPass moves over it. Returns the stream, or null when
 // nothing can be written there.
@@ -17,12 +19,13 @@ FILE* OpenJobOutput(const char* destination);
 // nothing when it is null (a cancelled dialog stays silent).
 void StopJob(const char* message);
 
-// After PrepareDecryption: when the header could not be read, or is no
-// container, stops the job with Erreur 004 or Erreur 002 and returns true.
-bool StopJobIfHeaderIsUnusable();
+// After a step before the pass (the header read, the password step), with
+// what DecideJobOutcome said of it: true when the job goes on; otherwise
+// stops the job with the outcome's message, if it has one, and returns false.
+bool JobGoesOn(JobOutcome outcome);
 
 // After a pass (which closed both streams): moves a complete output into
-// place and returns true; otherwise deletes it, resets the progress display
-// and shows Erreur 004 (a read failed) or Erreur 003 (a write failed, or the
-// output could not be moved into place), and returns false.
+// place and returns true; otherwise deletes it, resets the progress display,
+// shows the outcome's message (Erreur 003 also when the output could not be
+// moved into place) and returns false.
 bool EndJobAfterPass();

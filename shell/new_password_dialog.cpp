@@ -22,7 +22,7 @@ void OnNewPasswordAccepted(HWND dialog) {
 
 // Not an error: the job goes on without a password.
 void OnNewPasswordCancelled(HWND dialog) {
-    appState.passwordMode = 0;
+    appState.passwordMode = PASSWORD_MODE_OFF;
     EndDialog(dialog, 0);
 }
 

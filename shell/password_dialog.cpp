@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t PASSWORD_CHECK_CANCELLED = 3;
-
 // The entry stays ended by its NUL, as CheckPassword expects.
 void OnPasswordAccepted(HWND dialog) {
     std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
@@ -22,7 +20,7 @@ void OnPasswordAccepted(HWND dialog) {
 }
 
 void OnPasswordCancelled(HWND dialog) {
-    appState.verifyResult = PASSWORD_CHECK_CANCELLED;
+    appState.verifyResult = VERIFY_CANCELLED;
     EndDialog(dialog, 0);
 }
 
@@ -59,6 +57,6 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 void AskForPassword(HWND owner) {
     // A dialog that never opened must not leave an earlier job's match behind.
-    appState.verifyResult = PASSWORD_CHECK_CANCELLED;
+    appState.verifyResult = VERIFY_CANCELLED;
     DialogBoxParamA(windowHandles.moduleInstance, MAKEINTRESOURCEA(IDD_PASSWORD), owner, PasswordDialogProc, 0);
 }

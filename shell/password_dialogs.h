@@ -5,12 +5,12 @@
 #include <windows.h>
 
 // IDD_NEW_PASSWORD: "Valider" leaves the password, ended by 0xA3, in
-// appState.enteredPassword; "Annuler" or closing sets passwordMode to 0, so
+// appState.enteredPassword; "Annuler" or closing sets passwordMode to off, so
 // the container gets no password. Returns false when the dialog could not be
 // shown at all.
 bool AskForNewPassword(HWND owner);
 
 // IDD_PASSWORD: "Valider" takes the entry into enteredPassword and checks it
-// (verifyResult 0 or 1); "Annuler", closing, or a dialog that could not be
-// shown gives verifyResult 3.
+// (verifyResult VERIFY_MATCHED or VERIFY_REFUSED); "Annuler", closing, or a
+// dialog that could not be shown gives VERIFY_CANCELLED.
 void AskForPassword(HWND owner);

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, windows_path
+from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, command, windows_path
 
 BIG_TEXT = b"Ceci ne tient pas sur le disque.\n" * 20_000  # about 1.3 MB of container
 DISK_FULL = CANNOT_WRITE + " (plus de place sur le disque)\n"
@@ -40,18 +40,26 @@ class FullDisk(CliTestCase):
                 with open(older, "rb") as f:
                     self.assertEqual(f.read(), b"the older container")
 
-    @unittest.skipIf(ON_WINDOWS, "/dev/full is a Linux device")
     def test_dev_full_as_destination_and_as_standard_output(self):
-        self.write("big.txt", BIG_TEXT)
-        result = self.run_cli("encrypt", "big.txt", "/dev/full")
-        self.assertFailsWith(result, 1, "/dev/full: " + DISK_FULL)
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run(command("encrypt", "big.txt", "-"), cwd=self.folder,
-                                    stdout=full, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("-: " + DISK_FULL, result.stderr.decode("utf-8"))
-        self.assertEqual(self.listing(), ["big.txt"])
-
+        """A short output fails only at the flush when it is closed, which
+        the C library's close alone does not report under Wine; Wine's
+        drive Z: reaches the Linux device."""
+        device = windows_path("/dev/full")
+        for size, text in (("long", BIG_TEXT), ("short", b"Un texte court.\n")):
+            self.write("text.txt", text)
+            self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+            for job, source in (("encrypt", "text.txt"), ("decrypt", "c.qL2")):
+                with self.subTest(job=job, text=size):
+                    result = self.run_cli(job, source, device)
+                    self.assertFailsWith(result, 1, device + ": " + DISK_FULL)
+                    with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as stderr:
+                        status = subprocess.run(command(job, source, "-"), cwd=self.folder, stdout=full,
+                                                stderr=stderr, stdin=subprocess.DEVNULL, timeout=120).returncode
+                        stderr.seek(0)
+                        message = stderr.read().decode("utf-8").replace("\r\n", "\n")
+                    self.assertEqual(status, 1, message)
+                    self.assertIn("-: " + DISK_FULL, message)
+                    self.assertEqual(self.listing(), ["c.qL2", "text.txt"])
 
     def test_standard_output_appended_to_the_source_is_refused(self):
         """As `cat f >> f` is: the job would read back what it writes and
@@ -63,9 +71,16 @@ class FullDisk(CliTestCase):
         for job in ("encrypt", "decrypt"):
             with self.subTest(job):
                 with open(source, "ab") as appended, tempfile.TemporaryFile() as stderr:
-                    status = subprocess.run(command(job, windows_path(source), "-"), cwd=disk,
-                                            stdin=subprocess.DEVNULL, stdout=appended, stderr=stderr,
-                                            timeout=60).returncode
+                    if ON_WINDOWS:
+                        # Wine knows no file identity for a handle that a Linux
+                        # parent redirected; cmd's own redirection gives the
+                        # handle a Windows shell gives. (These paths hold no blank.)
+                        line = f"{windows_path(CLI)} {job} {windows_path(source)} - >> {windows_path(source)}"
+                        arguments, output = EMULATOR + ["cmd", "/c", line], subprocess.DEVNULL
+                    else:
+                        arguments, output = command(job, source, "-"), appended
+                    status = subprocess.run(arguments, cwd=disk, stdin=subprocess.DEVNULL, stdout=output,
+                                            stderr=stderr, timeout=60).returncode
                     stderr.seek(0)
                     message = stderr.read().decode("utf-8")
                 self.assertEqual(status, 1, message)

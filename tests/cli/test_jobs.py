@@ -3,7 +3,10 @@ containers have their exact layout, and a failed job loses nothing and leaves
 nothing behind."""
 import os
 import random
+import signal
 import subprocess
+import tempfile
+import time
 import unittest
 
 from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
@@ -166,6 +169,97 @@ class FailedJobs(CliTestCase):
                 self.assertFailsWith(result, 1, CANNOT_WRITE)
                 self.assertEqual(self.listing(), ["folder", "in.txt"])
                 self.assertEqual(os.listdir(self.path("folder")), [])
+
+
+def cut_to_a_third(path):
+    os.truncate(path, os.path.getsize(path) // 3)
+
+
+def grow_by_2_mb(path):
+    with open(path, "ab") as f:
+        f.write(b"0" * 2_000_000)
+
+
+@unittest.skipIf(ON_WINDOWS, "/proc and POSIX signals; the window's test covers the Windows build")
+class ChangedSource(CliTestCase):
+    """The passes read the source twice: a source cut or grown between the
+    count and the end of the pass must fail the job, not give a container or
+    a text that matches neither version."""
+
+    SOURCE_CHANGED = CANNOT_READ + " (le fichier source a changé pendant le travail)\n"
+    BIG_TEXT = b"Une ligne de texte assez longue pour que le travail dure.\n" * 350_000  # 20 MB
+
+    def change_source_in_the_pass(self, process, source, change):
+        """Stops the job again and again, and applies `change` to the source
+        once, while the job is stopped in the middle of its pass: its output
+        has had its first block, and the source is not yet read to its end.
+        The decision is taken on a stopped process, so no race can make it
+        wrong; returns False when the job ended before it was caught."""
+        size = os.path.getsize(self.path(source))
+        while process.poll() is None:
+            os.kill(process.pid, signal.SIGSTOP)
+            try:
+                if self.wait_until_stopped(process.pid):
+                    position, output_size = self.where_the_job_stands(process.pid, self.path(source))
+                    if output_size > 0 and position is not None and position < size:
+                        change(self.path(source))
+                        return True
+            finally:
+                os.kill(process.pid, signal.SIGCONT)
+            time.sleep(0.001)
+        return False
+
+    @staticmethod
+    def wait_until_stopped(pid):
+        while True:
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    state = stat.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                return False
+            if state in "TtZX":
+                return state in "Tt"
+
+    def where_the_job_stands(self, pid, source):
+        """The offset the job has read its source to, and the size of its
+        output (the one other file it holds in the test's folder)."""
+        position, output_size = None, 0
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                target = os.readlink(f"/proc/{pid}/fd/{fd}")
+                if target == source:
+                    with open(f"/proc/{pid}/fdinfo/{fd}") as info:
+                        position = int(info.readline().split()[1])
+                elif target.startswith(self.folder + "/"):
+                    output_size = os.stat(f"/proc/{pid}/fd/{fd}").st_size
+            except OSError:
+                continue
+        return position, output_size
+
+    def test_a_source_cut_or_grown_during_the_pass_fails_with_erreur_004(self):
+        self.write("text.txt", self.BIG_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        changes = {"cut": cut_to_a_third, "grown": grow_by_2_mb}
+        for job, source, destination, original in (("encrypt", "text.txt", "out.qL2", self.BIG_TEXT),
+                                                   ("decrypt", "c.qL2", "out.txt", self.read("c.qL2"))):
+            for name, change in changes.items():
+                with self.subTest(job=job, change=name):
+                    self.write(source, original)
+                    self.write(destination, b"older file")
+                    before = self.listing()
+                    with tempfile.TemporaryFile() as stderr:
+                        process = subprocess.Popen(command(job, source, destination), cwd=self.folder,
+                                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                                   stderr=stderr)
+                        caught = self.change_source_in_the_pass(process, source, change)
+                        status = process.wait(timeout=120)
+                        stderr.seek(0)
+                        message = stderr.read().decode("utf-8")
+                    self.assertTrue(caught, "the job ended before its pass could be caught")
+                    self.assertEqual(status, 1, message)
+                    self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+                    self.assertEqual(self.read(destination), b"older file")
+                    self.assertEqual(self.listing(), before)
 
 
 class Refusals(CliTestCase):

@@ -29,6 +29,54 @@ const std::string LONG_TEXT = [] {
     for (int line = 0; line < 6000; ++line) text += "Ceci ne tient pas sur le disque.\r\n";
     return text;
 }();
+// Long enough for the pass to be caught in its middle (20 MB).
+const std::string BIG_TEXT = [] {
+    std::string text;
+    for (int line = 0; line < 350000; ++line) text += "Une ligne de texte assez longue pour que le travail dure.\r\n";
+    return text;
+}();
+
+bool CutFile(const std::string& path, LONGLONG size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return cut;
+}
+
+// Suspends quillon's thread again and again until its bar has moved, which
+// it does only in the pass, and then, while the thread is still suspended,
+// cuts `source` to a third if quillon has not read it to its end. Deciding
+// on a suspended thread leaves no race; false when the source was not cut.
+bool CutSourceDuringThePass(const Quillon& quillon, const std::string& source) {
+    HANDLE reader = DuplicateQuillonsHandleOn(quillon, source);
+    if (reader == nullptr) return false;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(reader, &size);
+    bool cut = false;
+    bool inThePass = false;
+    const DWORD start = GetTickCount();
+    while (!inThePass && GetTickCount() - start < STEP_TIMEOUT_MS) {
+        SuspendThread(quillon.process.hThread);
+        // Returns once the thread has stopped; SuspendThread alone may return before.
+        CONTEXT context{};
+        context.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(quillon.process.hThread, &context);
+        inThePass = FilledPartOfBar(quillon) > 0.0;
+        LARGE_INTEGER position{};
+        if (inThePass && SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
+            position.QuadPart < size.QuadPart) {
+            cut = CutFile(source, size.QuadPart / 3);
+        }
+        ResumeThread(quillon.process.hThread);
+        Sleep(5);
+    }
+    CloseHandle(reader);
+    return cut;
+}
 
 }  // namespace
 
@@ -132,17 +180,36 @@ TEST_F(Failure, ReadFailingDuringThePassShowsErreur004AndKeepsTheOutput) {
 }
 
 // Catches a pass whose writes failed ending as a success, or keeping its
-// source open.
+// source open. A short text fails only at the flush when the output is
+// closed, which the C library's close alone does not report under Wine.
 TEST_F(Failure, WriteFailingDuringThePassShowsErreur003) {
-    WriteFileBytes(Path("lettre.qL2"), MakeContainer(LONG_TEXT));
-    StartJob(CMD_DECRYPT, Path("lettre.qL2"), FULL_DEVICE, true);
-    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT);
+    for (const std::string& text : {LONG_TEXT, SAMPLE_TEXT}) {
+        SCOPED_TRACE(text.size() == LONG_TEXT.size() ? "a long text" : "a short text");
+        WriteFileBytes(Path("lettre.qL2"), MakeContainer(text));
+        StartJob(CMD_DECRYPT, Path("lettre.qL2"), FULL_DEVICE, true);
+        EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT);
+        ASSERT_TRUE(WaitUntilIdle(quillon));
+        EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+        EXPECT_EQ(TextOf(SourceNameLabel(quillon)), "lettre.qL2");
+        ExpectFolderHolds("lettre.qL2");
+        ExpectCliSays(CANNOT_WRITE_TEXT, "decrypt lettre.qL2 \"" + FULL_DEVICE + "\"", FULL_DEVICE);
+        EXPECT_TRUE(DeleteFileA(Path("lettre.qL2").c_str()));
+    }
+}
+
+// Catches a source cut during the pass ending as a success, with a container
+// of neither version in place of the older one, or its temporary file left.
+TEST_F(Failure, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) {
+    WriteFileBytes(Path("gros.txt"), BIG_TEXT);
+    WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
+    StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"), true);
+    ASSERT_TRUE(CutSourceDuringThePass(quillon, Path("gros.txt"))) << "the pass was not caught before its end";
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT);
     ASSERT_TRUE(WaitUntilIdle(quillon));
+    // Compared whole: a replaced container would fill the report with megabytes.
+    EXPECT_TRUE(ReadFileBytes(Path("gros.qL2")) == OLD_CONTENTS) << "the older container was replaced";
+    ExpectFolderHolds("gros.qL2 gros.txt");
     EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
-    EXPECT_EQ(TextOf(SourceNameLabel(quillon)), "lettre.qL2");
-    ExpectFolderHolds("lettre.qL2");
-    ExpectCliSays(CANNOT_WRITE_TEXT, "decrypt lettre.qL2 \"" + FULL_DEVICE + "\"", FULL_DEVICE);
-    EXPECT_TRUE(DeleteFileA(Path("lettre.qL2").c_str()));
 }
 
 // Catches a source opened for writing: a read-only text must encrypt.

@@ -327,6 +327,32 @@ double FilledPartOfBar(const Quillon& quillon) {
     return inside > 0 ? static_cast<double>(filled) / inside : 0.0;
 }
 
+HANDLE DuplicateQuillonsHandleOn(const Quillon& quillon, const std::string& path) {
+    HANDLE ours = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION wanted;
+    const bool known = ours != INVALID_HANDLE_VALUE && GetFileInformationByHandle(ours, &wanted);
+    if (ours != INVALID_HANDLE_VALUE) CloseHandle(ours);
+    if (!known) return nullptr;
+    // Handle values are multiples of 4, and a program this small holds few.
+    constexpr ULONG_PTR LAST_HANDLE_VALUE = 0x4000;
+    for (ULONG_PTR value = 4; value <= LAST_HANDLE_VALUE; value += 4) {
+        HANDLE copy = nullptr;
+        if (!DuplicateHandle(quillon.process.hProcess, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0,
+                             FALSE, DUPLICATE_SAME_ACCESS)) {
+            continue;
+        }
+        BY_HANDLE_FILE_INFORMATION found;
+        if (GetFileType(copy) == FILE_TYPE_DISK && GetFileInformationByHandle(copy, &found) &&
+            found.dwVolumeSerialNumber == wanted.dwVolumeSerialNumber && found.nFileIndexHigh == wanted.nFileIndexHigh &&
+            found.nFileIndexLow == wanted.nFileIndexLow) {
+            return copy;
+        }
+        CloseHandle(copy);
+    }
+    return nullptr;
+}
+
 std::string NewTestFolder() {
     static int counter = 0;
     char temp[MAX_PATH];

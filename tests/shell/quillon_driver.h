@@ -98,6 +98,11 @@ std::vector<DWORD> ScreenPixels(HWND window);
 // screen's pixels (works while the program is busy).
 double FilledPartOfBar(const Quillon& quillon);
 
+// A duplicate of the first handle that quillon's process holds on the file
+// at `path`: it shares that handle's position, so it tells how far quillon
+// has read. Null when quillon holds none; the caller closes it.
+HANDLE DuplicateQuillonsHandleOn(const Quillon& quillon, const std::string& path);
+
 // A fresh folder for one test, and files in it.
 std::string NewTestFolder();
 void WriteFileBytes(const std::string& path, const std::string& bytes);
