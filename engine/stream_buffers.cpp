@@ -109,6 +109,16 @@ int ReadInputChar() {
     return byte;
 }
 
+int64_t SeekInputToEnd() {
+    FILE* const stream = appState.inputStream;
+    if (std::fseek(stream, 0, SEEK_END) == 0) {
+        const long size = std::ftell(stream);
+        if (size >= 0) return size;
+    }
+    RewindInput();
+    return -1;
+}
+
 // The CR LF pairs in `bytes`, one of which may have begun with the CR that
 // ended the bytes before (*carriageReturnBefore).
 static std::size_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
