@@ -21,11 +21,7 @@ void CountCharacters() {
             return;
         }
     }
-    int64_t count = 0;
-    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
-        count += block.end - block.begin;
-    }
-    appState.charCount = count;
+    appState.charCount = CountInputToEnd();
 }
 
 void StartProgress() {

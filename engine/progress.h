@@ -27,8 +27,9 @@ struct ProgressDisplay {
 // starts, and takes one of two forms.
 inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPosition != nullptr; }
 
-// Rewinds appState.inputStream, reads it to its end through the engine's
-// reader (so a CR LF pair counts once on Windows) and sets appState.charCount.
+// Rewinds appState.inputStream, reads it to its end and sets
+// appState.charCount to the characters that the engine's reader gives (so a
+// CR LF pair counts once on Windows).
 // Leaves the stream at its end and currentChar at EOF. For a display that
 // takes no positions, on a platform that translates no line ends, a stream
 // that can seek is counted by the size the system reports instead, without a
