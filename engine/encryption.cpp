@@ -63,8 +63,9 @@ static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
 }
 
 // The same block for a display that takes no positions: the bytes alone,
-// then all of the block's advances at once.
-static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
+// then all of the block's advances at once. Kept out of RunEncryption, as
+// its decryption counterpart is: there the other form runs faster alone.
+[[gnu::noinline]] static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
     for (const unsigned char* text = block.begin; text < block.end; ++text) {
         out = PutOutputBytes(out, BODY_TABLE.of[*text]);
@@ -96,8 +97,7 @@ void RunEncryption() {
     WriteHeader();
 
     RewindInput();
-    ProgressRun (*const encodeBlock)(ProgressRun, InputBlock) =
-        DisplayTakesPositions() ? EncodeBlockShown : EncodeBlockUnshown;
+    const bool takesPositions = DisplayTakesPositions();
     ProgressRun progress = BeginProgressRun();
     int64_t read = 0;
     for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
@@ -105,7 +105,7 @@ void RunEncryption() {
         // A source that grows as it is read (one that takes in the job's own
         // output) would keep the pass going.
         if (read > appState.charCount) break;
-        progress = encodeBlock(progress, block);
+        progress = takesPositions ? EncodeBlockShown(progress, block) : EncodeBlockUnshown(progress, block);
     }
     if (read != appState.charCount) appState.sourceChanged = 1;
     progress = AdvancedAtEndOfInput(progress);  // the read that met the end of the text
