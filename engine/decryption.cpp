@@ -117,8 +117,8 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     return progress;
 }
 
-// Kept out of RunDecryption: inlined beside it there, the form for a display
-// that takes positions took 5 % more instructions.
+// Kept out of RunDecryption, so that the form for a display that takes
+// positions is inlined there alone: beside this one it took 5 % more instructions.
 [[gnu::noinline]] static ProgressRun DecodeBlockUnshown(ProgressRun progress, Decoder& decoder, InputBlock block) {
     return DecodeBlock<false>(progress, decoder, block);
 }

@@ -63,8 +63,9 @@ static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
 }
 
 // The same block for a display that takes no positions: the bytes alone,
-// then all of the block's advances at once. Kept out of RunEncryption, as
-// its decryption counterpart is: there the other form runs faster alone.
+// then all of the block's advances at once. Kept out of RunEncryption, so
+// that the form for a display that takes positions is inlined there alone:
+// out of line, it ran about 10 % slower.
 [[gnu::noinline]] static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
     for (const unsigned char* text = block.begin; text < block.end; ++text) {
