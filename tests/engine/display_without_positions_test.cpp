@@ -116,7 +116,7 @@ TEST_F(DisplayWithoutPositions, PassesLeaveWhatADisplayWithPositionsGets) {
         {"a container", true, Encrypt(longText), nullptr},
         {"a container with a password", true, Encrypt(longText, &password), &password},
         {"a refused password", true, Encrypt("abc", &password), &wrong},
-        {"a cancelled password", true, Encrypt("abc", &password), nullptr},
+        {"a cancelled password dialog", true, Encrypt("abc", &password), nullptr},
         {"random bytes behind a header", true, "[QLN20]0" + RandomText(100000, 12), nullptr},
         {"a lone lead at the end", true, "[QLN20]0#*5", nullptr},
         {"an unusual mode character", true, "[QLN20]x0N", nullptr},
@@ -126,7 +126,8 @@ TEST_F(DisplayWithoutPositions, PassesLeaveWhatADisplayWithPositionsGets) {
     for (const std::size_t blockSize : {std::size_t{1}, std::size_t{33}, std::size_t{4096}, STREAM_BLOCK_SIZE}) {
         SetInputBlockSize(blockSize);
         for (const Case& c : cases) {
-            if (blockSize == 1 && c.input.size() > 1000) continue;  // a block of one byte a second time adds nothing
+            // Long inputs in blocks of one byte take long and show nothing more.
+            if (blockSize == 1 && c.input.size() > 1000) continue;
             const JobEnd shown = RunJob(true, c.decrypting, c.input, c.password);
             const JobEnd unshown = RunJob(false, c.decrypting, c.input, c.password);
             EXPECT_EQ(unshown, shown) << c.what << ", blocks of " << blockSize;
@@ -136,8 +137,9 @@ TEST_F(DisplayWithoutPositions, PassesLeaveWhatADisplayWithPositionsGets) {
     }
 }
 
-// A container cut or grown after its header was read: the count taken from
-// its size no longer holds, and the pass says so.
+// A container cut or grown after its header was read: the count, taken from
+// its size where no line ends are translated, no longer holds, and the pass
+// says so.
 TEST_F(DisplayWithoutPositions, AContainerChangedAfterItsHeaderIsNoSuccess) {
     SetInputBlockSize(4096);
     const std::string container = Encrypt(RandomText(3 * 4096 + 100, 13));
