@@ -98,11 +98,11 @@ void DrawFinished(const char* /*text*/) {
     DrawBar(100);
 }
 
-void IgnoreBarPosition(int32_t /*position*/) {}
 void IgnorePercentText(const char* /*text*/) {}
 
 constexpr ProgressDisplay TERMINAL_PROGRESS = {FollowPass, DrawFinished};
-constexpr ProgressDisplay QUIET_PROGRESS = {IgnoreBarPosition, IgnorePercentText};
+// Takes no positions, so that the passes make no call at their advances.
+constexpr ProgressDisplay QUIET_PROGRESS = {nullptr, IgnorePercentText};
 
 }  // namespace
 

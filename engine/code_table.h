@@ -16,7 +16,6 @@
 //  5. the variants give the same code to every member they share.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 enum class CodeVariant : uint8_t { Content, Password };
@@ -149,8 +148,6 @@ inline constexpr CodeEntry CODE_TABLE[] = {
     {0xFB, "0J"},  // û
     {0xFC, "1T"},  // ü
 };
-
-inline constexpr std::size_t CODE_TABLE_SIZE = sizeof CODE_TABLE / sizeof CODE_TABLE[0];
 
 // --- Lookups -----------------------------------------------------------------
 

@@ -61,11 +61,15 @@ static unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* gr
 
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
-// A pair cut by the block's end leaves the decoder in AfterLead.
+// A pair cut by the block's end leaves the decoder in AfterLead. For a
+// display that takes positions each token's advance calls it; for one that
+// takes none the block's tokens are counted and their advances taken at once.
+template <bool takesPositions>
 static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBlock block) {
     const unsigned char* body = block.begin;
     const unsigned char* const end = block.end;
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(end - body));
+    uint64_t unshownAdvances = 0;
     if (decoder.state == DecodeState::AfterLead && body < end) {
         const int decoded = DecodeByte(decoder, *body++);
         if (decoded != NO_OUTPUT) out = PutTextByte(out, static_cast<unsigned char>(decoded));
@@ -75,9 +79,12 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     uint32_t pairCarried = 0;
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
         uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
-        // Most groups lie inside a stretch of exact steps: their advances
-        // are then taken at once, and no token tests whether it ends.
-        if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
+        if constexpr (!takesPositions) {
+            unshownAdvances += SetBits(starts);
+            out = PutGroupTokens(out, body, starts, [](unsigned char) {});
+        } else if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
+            // Most groups lie inside a stretch of exact steps: their advances
+            // are then taken at once, and no token tests whether it ends.
             out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });
         } else {
             out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceProgressRun(progress, first); });
@@ -88,7 +95,11 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     // The rest, one token after the other.
     while (body < end) {
         const unsigned char first = body[0];
-        AdvanceProgressRun(progress, first);
+        if constexpr (takesPositions) {
+            AdvanceProgressRun(progress, first);
+        } else {
+            ++unshownAdvances;
+        }
         const unsigned isLead = IsLeadCharacter(first);
         // Tested in this order so that the kind of token is no branch here.
         if (body + 1 == end && isLead) {
@@ -102,13 +113,21 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
         body += 1 + isLead;
     }
     CommitOutput(out);
+    if constexpr (!takesPositions) progress = AdvancedUnshown(progress, unshownAdvances);
     return progress;
+}
+
+// Kept out of RunDecryption, so that the form for a display that takes
+// positions is inlined there alone: beside this one it took 5 % more instructions.
+[[gnu::noinline]] static ProgressRun DecodeBlockUnshown(ProgressRun progress, Decoder& decoder, InputBlock block) {
+    return DecodeBlock<false>(progress, decoder, block);
 }
 
 void RunDecryption() {
     RewindOutput();
     StartInput();
     Decoder decoder{CodeVariant::Content, DecodeState::Ready, 0};
+    const bool takesPositions = DisplayTakesPositions();
     ProgressRun progress = BeginProgressRun();
     const int64_t bodyLength = appState.charCount - appState.headerCharCount;
     int64_t read = 0;
@@ -116,13 +135,14 @@ void RunDecryption() {
         read += block.end - block.begin;
         // A source that grows as it is read would keep the pass going.
         if (read > bodyLength) break;
-        progress = DecodeBlock(progress, decoder, block);
+        progress = takesPositions ? DecodeBlock<true>(progress, decoder, block)
+                                  : DecodeBlockUnshown(progress, decoder, block);
     }
     if (read != bodyLength) appState.sourceChanged = 1;
     // The read that met the end. After a lone lead character at the very end,
     // that read of its second character had no advance; the next read, at the
     // end again, has this one.
-    AdvanceProgressRun(progress, EOF);
+    progress = AdvancedAtEndOfInput(progress);
     EndProgressRun(progress);
     FinishOutput();
 

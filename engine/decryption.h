@@ -21,7 +21,8 @@ void PrepareDecryption();
 // Requires charCount, headerCharCount and the progress step as
 // PrepareDecryption leaves them. Decodes inputStream from where the FILE
 // stands to its end, in the Content variant, into outputStream, one progress
-// advance per token and one for the final read, then "100%" and 100. Every
+// advance per token and one for the final read, then "100%" and 100 (a
+// display that takes no positions gets "100%" alone, and the same fields). Every
 // path reaches that finish and closes both streams; a container that grew
 // since the count is read no further than one block past it. readFailed,
 // writeFailed and sourceChanged (the body is not charCount - headerCharCount

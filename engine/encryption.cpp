@@ -41,7 +41,7 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 // no count of its own, which matters in the 32-bit build, short of registers.
 // There each character is put out before its advance, as in the decryption
 // pass, so that it is not loaded again after the display's call.
-static ProgressRun EncodeBlock(ProgressRun progress, InputBlock block) {
+static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
     const unsigned char* text = block.begin;
     const unsigned char* const end = block.end;
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(end - text));
@@ -60,6 +60,19 @@ static ProgressRun EncodeBlock(ProgressRun progress, InputBlock block) {
     }
     CommitOutput(out);
     return progress;
+}
+
+// The same block for a display that takes no positions: the bytes alone,
+// then all of the block's advances at once. Kept out of RunEncryption, so
+// that the form for a display that takes positions is inlined there alone:
+// out of line, it ran about 10 % slower.
+[[gnu::noinline]] static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
+    unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
+    for (const unsigned char* text = block.begin; text < block.end; ++text) {
+        out = PutOutputBytes(out, BODY_TABLE.of[*text]);
+    }
+    CommitOutput(out);
+    return AdvancedUnshown(progress, static_cast<uint64_t>(block.end - block.begin));
 }
 
 // Writes the marker, the mode character and, with a password, the field and its '&'.
@@ -85,6 +98,7 @@ void RunEncryption() {
     WriteHeader();
 
     RewindInput();
+    const bool takesPositions = DisplayTakesPositions();
     ProgressRun progress = BeginProgressRun();
     int64_t read = 0;
     for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
@@ -92,10 +106,10 @@ void RunEncryption() {
         // A source that grows as it is read (one that takes in the job's own
         // output) would keep the pass going.
         if (read > appState.charCount) break;
-        progress = EncodeBlock(progress, block);
+        progress = takesPositions ? EncodeBlockShown(progress, block) : EncodeBlockUnshown(progress, block);
     }
     if (read != appState.charCount) appState.sourceChanged = 1;
-    AdvanceProgressRun(progress, EOF);  // the read that met the end of the text
+    progress = AdvancedAtEndOfInput(progress);  // the read that met the end of the text
     EndProgressRun(progress);
     FinishOutput();
 

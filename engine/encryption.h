@@ -8,7 +8,8 @@
 // Starts a job: clears the job's failure flags. Writes "[QLN20]", the mode
 // character ('0' or '1'), for mode 1 the password field and '&', then every
 // character of the text in the Content variant. Reports n + 1 progress
-// advances for a text of n characters, then "100%" and 100. Every path
+// advances for a text of n characters, then "100%" and 100 (a display that
+// takes no positions gets "100%" alone, and the same fields). Every path
 // reaches that finish and closes both streams (output first); a text that
 // grew since the count is read no further than one block past it.
 // readFailed, writeFailed or sourceChanged (the text read is not charCount

@@ -11,12 +11,17 @@
 
 void CountCharacters() {
     RewindInput();
-    int64_t count = 0;
-    for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
-        count += block.end - block.begin;
-    }
-    appState.charCount = count;
     appState.currentChar = static_cast<signed char>(EOF);
+    // The size spares a first read of the whole input where nothing shows
+    // the positions; a display that shows them keeps the count that reads.
+    if (!TEXT_LINE_ENDS_ARE_CRLF && !DisplayTakesPositions()) {
+        const int64_t size = SeekInputToEnd();
+        if (size >= 0) {
+            appState.charCount = size;
+            return;
+        }
+    }
+    appState.charCount = CountInputToEnd();
 }
 
 void StartProgress() {
@@ -29,7 +34,7 @@ void StartProgress() {
 
 void FinishProgress() {
     appState.progressDisplay->SetPercentText("100%");
-    appState.progressDisplay->SetBarPosition(100);
+    if (DisplayTakesPositions()) appState.progressDisplay->SetBarPosition(100);
 }
 
 // Units of a binade are 2^-shift with the total below 2^24 units; totals
@@ -95,6 +100,35 @@ ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
     appState.currentChar = static_cast<signed char>(charRead);
     run.setBarPosition(static_cast<int32_t>(run.total));
     StartStretch(run);
+    return run;
+}
+
+ProgressRun AdvancedUnshown(ProgressRun run, uint64_t count) {
+    while (count != 0) {
+        if (run.stretchLeft == 0) {
+            EndStretch(run);
+            run.total = run.total + run.step;
+            StartStretch(run);
+            --count;
+            continue;
+        }
+        // The stretch's totals are its first plus k times bitsPerStep, below
+        // the binade's end: the product cannot wrap.
+        const uint32_t taken = count < run.stretchLeft ? static_cast<uint32_t>(count) : run.stretchLeft;
+        run.stretchLeft -= taken;
+        run.totalBits += taken * run.bitsPerStep;
+        count -= taken;
+    }
+    return run;
+}
+
+ProgressRun AdvancedAtEndOfInput(ProgressRun run) {
+    if (run.setBarPosition == nullptr) {
+        run = AdvancedUnshown(run, 1);
+        appState.currentChar = static_cast<signed char>(EOF);
+    } else {
+        AdvanceProgressRun(run, EOF);
+    }
     return run;
 }
 

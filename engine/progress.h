@@ -15,15 +15,28 @@
 struct ProgressDisplay {
     // Called at every advance, also when the position has not changed. The
     // range is 0 to 100; positions above 100 occur (the encryption pass ends
-    // one step past 100) and mean "full".
+    // one step past 100) and mean "full". Null for a display that takes no
+    // positions: a pass then makes no call at its advances nor at its finish,
+    // and leaves the same fields behind as with a display that takes them.
     void (*SetBarPosition)(int32_t position);
     // Called once per pass, with "100%", when the pass has finished.
     void (*SetPercentText)(const char* text);
 };
 
-// Rewinds appState.inputStream, reads it to its end through the engine's
-// reader (so a CR LF pair counts once on Windows) and sets appState.charCount.
-// Leaves the stream at its end and currentChar at EOF.
+// Whether appState.progressDisplay takes positions. A pass asks once, as it
+// starts, and takes one of two forms.
+inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPosition != nullptr; }
+
+// Rewinds appState.inputStream, reads it to its end and sets
+// appState.charCount to the characters that the engine's reader gives (so a
+// CR LF pair counts once on Windows).
+// Leaves the stream at its end and currentChar at EOF. For a display that
+// takes no positions, on a platform that translates no line ends, a stream
+// that can seek is counted by the size the system reports instead, without a
+// read: the same number for a file that holds still. The pass checks it as
+// it checks a count read, so a file that is not as long as its size (one
+// changed since, or a pseudo-file that reports 4096 bytes) ends the job with
+// sourceChanged, never with a wrong output.
 void CountCharacters();
 
 // progressStep = 100 / charCount as a 32-bit real (100 for an empty input, so
@@ -31,8 +44,9 @@ void CountCharacters();
 void StartProgress();
 
 // progressTotal += progressStep in 32-bit real arithmetic, then
-// SetBarPosition(progressTotal truncated toward zero). Inline: the passes call
-// it for every byte or token.
+// SetBarPosition(progressTotal truncated toward zero), for a display that
+// takes positions. The plain form of the advance, which the passes' runs below
+// must equal.
 inline void AdvanceProgress() {
     appState.progressTotal = appState.progressTotal + appState.progressStep;
     appState.progressDisplay->SetBarPosition(static_cast<int32_t>(appState.progressTotal));
@@ -125,7 +139,17 @@ inline std::size_t TakeStretchAdvances(ProgressRun& run, std::size_t wanted) {
     return taken;
 }
 
+// For a display that takes no positions: `count` advances with no call and
+// nothing stored in appState, leaving the run as `count` plain adds of the
+// step would. Within a stretch that is one multiply for all of them, so a
+// pass takes a whole block's advances at once, after the block.
+ProgressRun AdvancedUnshown(ProgressRun run, uint64_t count);
+
+// The advance of the read that met the end of the input, in the form the
+// run's display asks for; currentChar is EOF after it.
+ProgressRun AdvancedAtEndOfInput(ProgressRun run);
+
 void EndProgressRun(ProgressRun run);
 
-// SetPercentText("100%"), then SetBarPosition(100).
+// SetPercentText("100%"), then SetBarPosition(100) for a display that takes positions.
 void FinishProgress();

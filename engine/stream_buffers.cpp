@@ -50,17 +50,27 @@ void RewindInput() {
     StartInput();
 }
 
+// Whether [begin, end) holds a CR. Every byte is looked at, with no early
+// way out, so that the compiler tests sixteen at a time: the C library's
+// memchr is a byte loop in some runtimes.
+static bool HoldsCarriageReturn(const unsigned char* begin, const unsigned char* end) {
+    unsigned char found = 0;
+    for (; begin < end; ++begin) found |= *begin == '\r';
+    return found != 0;
+}
+
 // Turns each CR LF pair of [begin, end) into one LF, in place, the way the
 // Windows runtime's text mode reads. A CR that ends a block is held back
 // until the next block shows whether an LF follows it. Returns the new end.
 // One pass with no call per line: every byte is copied and the place moves
-// on unless the byte is a CR with an LF behind it.
+// on unless the byte is a CR with an LF behind it. A block with no CR, as
+// every block of a container is, is not copied at all.
 static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end, bool* carriageReturnHeld,
                                        bool atEnd) {
     if (begin == end) return end;
-    unsigned char* out = begin;
     unsigned char* const last = end - 1;
-    for (const unsigned char* in = begin; in < last; ++in) {
+    unsigned char* out = HoldsCarriageReturn(begin, last) ? begin : last;
+    for (const unsigned char* in = out; in < last; ++in) {
         const unsigned char byte = *in;
         *out = byte;
         out += !(byte == '\r' && in[1] == '\n');
@@ -109,17 +119,41 @@ int ReadInputChar() {
     return byte;
 }
 
-// The CR LF pairs in `bytes`, one of which may have begun with the CR that
-// ended the bytes before (*carriageReturnBefore).
-static std::size_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
-    std::size_t pairs = 0;
-    bool carriageReturn = *carriageReturnBefore;
-    for (std::size_t i = 0; i < count; ++i) {
-        pairs += carriageReturn && bytes[i] == '\n';
-        carriageReturn = bytes[i] == '\r';
+int64_t SeekInputToEnd() {
+    FILE* const stream = appState.inputStream;
+    if (std::fseek(stream, 0, SEEK_END) == 0) {
+        const long size = std::ftell(stream);
+        if (size >= 0) return size;
     }
-    *carriageReturnBefore = carriageReturn;
+    RewindInput();
+    return -1;
+}
+
+// The CR LF pairs in `bytes` (at most a block of them), one of which may have
+// begun with the CR that ended the bytes before (*carriageReturnBefore). Each
+// pair is found from its own two bytes, with nothing carried from one byte
+// to the next, so that the compiler tests sixteen at a time.
+static uint32_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
+    if (count == 0) return 0;
+    uint32_t pairs = *carriageReturnBefore && bytes[0] == '\n';
+    for (std::size_t i = 1; i < count; ++i) pairs += (bytes[i - 1] == '\r') & (bytes[i] == '\n');
+    *carriageReturnBefore = bytes[count - 1] == '\r';
     return pairs;
+}
+
+int64_t CountInputToEnd() {
+    FILE* const stream = appState.inputStream;
+    int64_t characters = 0;
+    bool carriageReturnBefore = false;
+    for (;;) {
+        const std::size_t got = std::fread(reader.block, 1, inputBlockSize, stream);
+        characters += static_cast<int64_t>(got);
+        if (TEXT_LINE_ENDS_ARE_CRLF) characters -= CarriageReturnLineFeeds(reader.block, got, &carriageReturnBefore);
+        if (got < inputBlockSize) {
+            if (std::ferror(stream)) appState.readFailed = 1;
+            return characters;
+        }
+    }
 }
 
 int64_t SkipInputPast(unsigned char wanted) {

@@ -48,6 +48,17 @@ InputBlock TakeInputBlock();
 // error sets appState.readFailed and gives EOF.
 int ReadInputChar();
 
+// Reads appState.inputStream from where it stands to its end and returns the
+// characters that TakeInputBlock would give, without putting them anywhere:
+// on Windows each CR LF pair counts once. A read error ends it as the end does
+// and sets appState.readFailed.
+int64_t CountInputToEnd();
+
+// Moves appState.inputStream to its end and returns the bytes from its start
+// to there, as the system reports them. A stream that cannot seek (a pipe, a
+// terminal) or whose size does not fit a long gives -1, with the FILE rewound.
+int64_t SeekInputToEnd();
+
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.
 // Returns the number of characters read (as TakeInputBlock counts them), or

@@ -39,6 +39,7 @@ protected:
 class ContainerHeader : public EngineTest {};
 class Decoding : public EngineTest {};  // the decoding state machine
 class DecryptionPass : public EngineTest {};
+class DisplayWithoutPositions : public EngineTest {};
 class EncryptionPass : public EngineTest {};
 class EngineOperations : public EngineTest {};
 class JobOutcomes : public EngineTest {};

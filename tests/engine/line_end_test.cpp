@@ -1,7 +1,10 @@
-// LineEnds: the platform's line-end convention, and nothing lost at a Ctrl+Z.
+// LineEnds: the platform's line-end convention, the count that agrees with
+// it, and nothing lost at a Ctrl+Z.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine_test_support.h"
 
@@ -33,4 +36,44 @@ TEST_F(LineEnds, NothingIsLostAtACtrlZ) {
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
     EXPECT_EQ(Decrypt(container).text, text);
     EXPECT_EQ(Decrypt("[QLN20]0\x1A" + container.substr(8)).text, "\x1A" + text);
+}
+
+// The count scans for CR LF pairs without moving a byte; the reader moves
+// the bytes of every block that holds a CR and leaves the others alone. Both
+// must agree on every text, whatever the blocks cut: a CR LF split by a
+// block's end, a CR that ends the input, a block whose only CR is its last byte.
+TEST_F(LineEnds, TheCountIsWhatTheReaderGives) {
+    std::mt19937 random(31);
+    std::vector<std::string> texts = {"", "\r", "\n", "\r\n", "\r\r\n\n", "a\r", "abc\r\nd", std::string(100, 'x') + "\r"};
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        const std::size_t length = random() % 300;
+        for (std::size_t k = 0; k < length; ++k) text.push_back("\r\nab"[random() % (i % 2 ? 4 : 2)]);
+        texts.push_back(text);
+    }
+    const std::string path = TempPath("t.txt");
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, STREAM_BLOCK_SIZE}) {
+        SetInputBlockSize(blockSize);
+        for (const std::string& text : texts) {
+            WriteFileBytes(path, text);
+            appState.inputStream = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(appState.inputStream, nullptr);
+            CountCharacters();
+            std::string read;
+            RewindInput();
+            for (InputBlock block = TakeInputBlock(); block.begin != block.end; block = TakeInputBlock()) {
+                read.append(block.begin, block.end);
+            }
+            std::string expected;
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                if (!(TEXT_LINE_ENDS_ARE_CRLF && text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+                    expected.push_back(text[k]);
+                }
+            }
+            EXPECT_EQ(read, expected) << "blocks of " << blockSize;
+            EXPECT_EQ(appState.charCount, static_cast<int64_t>(read.size())) << "blocks of " << blockSize;
+            CloseStreams();
+        }
+    }
+    std::remove(path.c_str());
 }

@@ -1,8 +1,12 @@
 // Progress: the passes' fast accumulation gives, advance for advance, the
-// positions and the final total of the plain one-add-per-advance sequence.
+// positions and the final total of the plain one-add-per-advance sequence;
+// so do the advances taken a block at a time for a display that takes no
+// positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine_test_support.h"
@@ -44,7 +48,51 @@ int64_t FirstDifference(int64_t count, int64_t advances) {
     return 0;
 }
 
+// Takes `advances` advances after StartProgress for a count of `count`, in
+// chunks of `chunk` through AdvancedUnshown, and returns the number of
+// advances after which the total first differs, bit for bit, from the plain
+// sums (0 when it never does). No display is called.
+int64_t FirstUnshownDifference(int64_t count, int64_t advances, int64_t chunk) {
+    appState = AppState{};
+    const ProgressDisplay noPositions{nullptr, IgnoreText};
+    appState.progressDisplay = &noPositions;
+    appState.charCount = count;
+    StartProgress();
+
+    float plainTotal = appState.progressTotal;
+    const float step = appState.progressStep;
+    ProgressRun run = BeginProgressRun();
+    for (int64_t done = 0; done < advances;) {
+        const int64_t taken = std::min(chunk, advances - done);
+        run = AdvancedUnshown(run, static_cast<uint64_t>(taken));
+        for (int64_t k = 0; k < taken; ++k) plainTotal = plainTotal + step;
+        done += taken;
+        EndProgressRun(run);  // the run's total so far, in appState
+        if (std::memcmp(&appState.progressTotal, &plainTotal, sizeof plainTotal) != 0) return done;
+    }
+    return 0;
+}
+
 }  // namespace
+
+// Chunks of one advance, of a token group, of a block with its held CR, and
+// of everything at once: a stretch cut short or overrun, or a product taken
+// past its binade, leaves the total off.
+TEST_F(ProgressFastPath, UnshownAdvancesMatchThePlainSums) {
+    const std::vector<int64_t> chunks = {1, 32, 65537, INT64_MAX};
+    for (const int64_t chunk : chunks) {
+        for (int64_t n = 0; n <= 2000; ++n) {
+            ASSERT_EQ(FirstUnshownDifference(n, n + 1, chunk), 0) << "text of " << n << ", chunks of " << chunk;
+        }
+        for (const int64_t n : {65521, 1000000, 16777217, 100000000}) {
+            EXPECT_EQ(FirstUnshownDifference(n, std::min<int64_t>(n + 1, 4000000), chunk), 0)
+                << "text of " << n << ", chunks of " << chunk;
+        }
+        // Past the total's stall (at 1.0, after 24,933,582 advances), where a
+        // stretch adds nothing for ever.
+        EXPECT_EQ(FirstUnshownDifference(3000000000, 30000000, chunk), 0) << "chunks of " << chunk;
+    }
+}
 
 // A stretch boundary, a tie or a binade end handled wrongly shows as one
 // position off somewhere along the way.

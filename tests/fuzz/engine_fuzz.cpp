@@ -1,7 +1,9 @@
 // Fuzz target for the engine: arbitrary files through the decryption pass,
 // and arbitrary texts and passwords through encryption and back.
 //
-// The first input byte chooses the case; for the round trip the next byte
+// The first input byte chooses the case (its lowest bit) and the progress
+// display (the next bit: one that takes positions, or one that takes none,
+// whose passes take another form); for the round trip the next byte
 // gives the password's length (0 to 29, or none), then the password, then the text.
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +17,8 @@ namespace {
 
 void IgnorePosition(int32_t) {}
 void IgnoreText(const char*) {}
-const ProgressDisplay quietDisplay = {IgnorePosition, IgnoreText};
+const ProgressDisplay displayWithPositions = {IgnorePosition, IgnoreText};
+const ProgressDisplay displayWithoutPositions = {nullptr, IgnoreText};
 
 // Runs `job` from `input` into a memory stream and returns what it wrote.
 template <typename Job>
@@ -92,7 +95,7 @@ void FuzzRoundTrip(const std::string& password, bool withPassword, const std::st
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     appState = AppState{};
-    appState.progressDisplay = &quietDisplay;
+    appState.progressDisplay = (data[0] & 2) != 0 ? &displayWithoutPositions : &displayWithPositions;
     const std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
     if (data[0] % 2 == 0) {
         const std::size_t entryLength = std::min<std::size_t>(data[1] % 30, rest.size());
