@@ -59,22 +59,42 @@ static bool HoldsCarriageReturn(const unsigned char* begin, const unsigned char*
     return found != 0;
 }
 
-// Turns each CR LF pair of [begin, end) into one LF, in place, the way the
-// Windows runtime's text mode reads. A CR that ends a block is held back
-// until the next block shows whether an LF follows it. Returns the new end.
-// One pass with no call per line: every byte is copied and the place moves
-// on unless the byte is a CR with an LF behind it. A block with no CR, as
-// every block of a container is, is not copied at all.
-static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end, bool* carriageReturnHeld,
-                                       bool atEnd) {
-    if (begin == end) return end;
-    unsigned char* const last = end - 1;
-    unsigned char* out = HoldsCarriageReturn(begin, last) ? begin : last;
-    for (const unsigned char* in = out; in < last; ++in) {
+// Copies [in, stop) to `out`, leaving out the CR of each CR LF pair, and
+// returns the new end: every byte is copied and the place moves on unless
+// the byte is a CR with an LF behind it. Reads the byte at `stop`.
+static unsigned char* CopyCollapsingLineEnds(unsigned char* out, const unsigned char* in, const unsigned char* stop) {
+    for (; in < stop; ++in) {
         const unsigned char byte = *in;
         *out = byte;
         out += !(byte == '\r' && in[1] == '\n');
     }
+    return out;
+}
+
+// Bytes of a block looked at together for a CR.
+constexpr std::size_t LINE_END_CHUNK = 16;
+
+// Turns each CR LF pair of [begin, end) into one LF, in place, the way the
+// Windows runtime's text mode reads. A CR that ends a block is held back
+// until the next block shows whether an LF follows it. Returns the new end.
+// By chunks: a chunk with no CR starts no pair, and moves whole, or not at
+// all while no CR in front of it has been taken out (a container's blocks
+// never move); a chunk with one is copied byte by byte.
+static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end, bool* carriageReturnHeld,
+                                       bool atEnd) {
+    if (begin == end) return end;
+    unsigned char* const last = end - 1;
+    unsigned char* out = begin;
+    const unsigned char* in = begin;
+    for (; static_cast<std::size_t>(last - in) >= LINE_END_CHUNK; in += LINE_END_CHUNK) {
+        if (HoldsCarriageReturn(in, in + LINE_END_CHUNK)) {
+            out = CopyCollapsingLineEnds(out, in, in + LINE_END_CHUNK);
+        } else {
+            if (out != in) std::memmove(out, in, LINE_END_CHUNK);
+            out += LINE_END_CHUNK;
+        }
+    }
+    out = CopyCollapsingLineEnds(out, in, last);
     if (*last == '\r' && !atEnd) {
         *carriageReturnHeld = true;
     } else {

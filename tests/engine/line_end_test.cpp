@@ -39,16 +39,25 @@ TEST_F(LineEnds, NothingIsLostAtACtrlZ) {
 }
 
 // The count scans for CR LF pairs without moving a byte; the reader moves
-// the bytes of every block that holds a CR and leaves the others alone. Both
-// must agree on every text, whatever the blocks cut: a CR LF split by a
-// block's end, a CR that ends the input, a block whose only CR is its last byte.
+// bytes by chunks of 16, whole where a chunk holds no CR, and leaves them in
+// place until a CR has been taken out. Both must agree on every text,
+// whatever the blocks and chunks cut: a CR LF split by a block's or a chunk's
+// end, a CR that ends the input, a block whose only CR is its last byte.
 TEST_F(LineEnds, TheCountIsWhatTheReaderGives) {
     std::mt19937 random(31);
     std::vector<std::string> texts = {"", "\r", "\n", "\r\n", "\r\r\n\n", "a\r", "abc\r\nd", std::string(100, 'x') + "\r"};
-    for (int i = 0; i < 40; ++i) {
+    for (const std::size_t at : {14, 15, 16, 17, 31, 32}) {
+        texts.push_back(std::string(at, 'x') + "\r\n" + std::string(40, 'y') + "\r\n");
+    }
+    for (int i = 0; i < 60; ++i) {
         std::string text;
         const std::size_t length = random() % 300;
-        for (std::size_t k = 0; k < length; ++k) text.push_back("\r\nab"[random() % (i % 2 ? 4 : 2)]);
+        if (i % 3 == 2) {
+            // Lines of text: runs with no CR, longer and shorter than a chunk.
+            while (text.size() < length) text += std::string(random() % 40, 'a') + "\r\n";
+        } else {
+            for (std::size_t k = 0; k < length; ++k) text.push_back("\r\nab"[random() % (i % 3 ? 4 : 2)]);
+        }
         texts.push_back(text);
     }
     const std::string path = TempPath("t.txt");
