@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app_state.h"
+#include "line_end_scan.h"
 
 namespace {
 
@@ -50,15 +51,6 @@ void RewindInput() {
     StartInput();
 }
 
-// Whether [begin, end) holds a CR. Every byte is looked at, with no early
-// way out, so that the compiler tests sixteen at a time: the C library's
-// memchr is a byte loop in some runtimes.
-static bool HoldsCarriageReturn(const unsigned char* begin, const unsigned char* end) {
-    unsigned char found = 0;
-    for (; begin < end; ++begin) found |= *begin == '\r';
-    return found != 0;
-}
-
 // Copies [in, stop) to `out`, leaving out the CR of each CR LF pair, and
 // returns the new end: every byte is copied and the place moves on unless
 // the byte is a CR with an LF behind it. Reads the byte at `stop`.
@@ -70,9 +62,6 @@ static unsigned char* CopyCollapsingLineEnds(unsigned char* out, const unsigned 
     }
     return out;
 }
-
-// Bytes of a block looked at together for a CR.
-constexpr std::size_t LINE_END_CHUNK = 16;
 
 // Turns each CR LF pair of [begin, end) into one LF, in place, the way the
 // Windows runtime's text mode reads. A CR that ends a block is held back
@@ -87,7 +76,7 @@ static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end,
     unsigned char* out = begin;
     const unsigned char* in = begin;
     for (; static_cast<std::size_t>(last - in) >= LINE_END_CHUNK; in += LINE_END_CHUNK) {
-        if (HoldsCarriageReturn(in, in + LINE_END_CHUNK)) {
+        if (ChunkHoldsCarriageReturn(in)) {
             out = CopyCollapsingLineEnds(out, in, in + LINE_END_CHUNK);
         } else {
             if (out != in) std::memmove(out, in, LINE_END_CHUNK);

@@ -1,12 +1,14 @@
-// LineEnds: the platform's line-end convention, the count that agrees with
-// it, and nothing lost at a Ctrl+Z.
+// LineEnds: the platform's line-end convention, the count and the chunk test
+// that agree with it, and nothing lost at a Ctrl+Z.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine_test_support.h"
+#include "line_end_scan.h"
 
 TEST_F(LineEnds, TextLinesFollowThePlatform) {
     const std::string text = "ligne un\r\nligne deux\r\n";
@@ -85,4 +87,22 @@ TEST_F(LineEnds, TheCountIsWhatTheReaderGives) {
         }
     }
     std::remove(path.c_str());
+}
+
+// The reader's chunk test, in one comparison, against the byte-at-a-time
+// form: every byte value in every place of a chunk of other bytes, a CR's
+// neighbours included.
+TEST_F(LineEnds, TheChunkTestFindsEveryCarriageReturn) {
+    for (const unsigned char around : {'a', '\n', '\x0C', '\x0E', '\x8D'}) {
+        for (std::size_t place = 0; place < LINE_END_CHUNK; ++place) {
+            for (int value = 0; value < 256; ++value) {
+                unsigned char chunk[LINE_END_CHUNK];
+                std::memset(chunk, around, sizeof chunk);
+                chunk[place] = static_cast<unsigned char>(value);
+                ASSERT_EQ(ChunkHoldsCarriageReturn(chunk), ChunkHoldsCarriageReturnOneByOne(chunk))
+                    << "byte " << value << " at " << place;
+                ASSERT_EQ(ChunkHoldsCarriageReturnOneByOne(chunk), value == '\r') << "byte " << value << " at " << place;
+            }
+        }
+    }
 }
