@@ -52,7 +52,7 @@ static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
             out = PutOutputBytes(out, BODY_TABLE.of[*text++]);
             continue;
         }
-        // Unrolled: 14 % fewer instructions, 6 % less time.
+        // Unrolled: natively 14 % fewer instructions and 6 % less time.
 #pragma GCC unroll 4
         for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
             const unsigned char character = *text;
