@@ -74,7 +74,7 @@ def windows_path(path):
 # from: printed under the table.
 TARGETS = {
     "quiet encrypt": (1.0, "x basenc --base16; a throwaway build with no display calls measured 1.05 x, and "
-                           "a quiet pass also takes its advances a block at a time and its count from the size"),
+                           "a quiet pass also takes its advances a block at a time"),
     "quiet decrypt": (0.5, "x basenc -d --base16; that build measured 0.54 x"),
     "encrypt pass": (1.2, "x basenc --base16; with every position the pass measured 1.17 x, "
                           "of which the display calls alone 0.55 x"),

@@ -12,15 +12,6 @@
 void CountCharacters() {
     RewindInput();
     appState.currentChar = static_cast<signed char>(EOF);
-    // The size spares a first read of the whole input where nothing shows
-    // the positions; a display that shows them keeps the count that reads.
-    if (!TEXT_LINE_ENDS_ARE_CRLF && !DisplayTakesPositions()) {
-        const int64_t size = SeekInputToEnd();
-        if (size >= 0) {
-            appState.charCount = size;
-            return;
-        }
-    }
     appState.charCount = CountInputToEnd();
 }
 

@@ -30,13 +30,10 @@ inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPos
 // Rewinds appState.inputStream, reads it to its end and sets
 // appState.charCount to the characters that the engine's reader gives (so a
 // CR LF pair counts once on Windows). Leaves the stream at its end and
-// currentChar at EOF. For a display that takes no positions, on a platform
-// that translates no line ends, a stream that can seek is counted by the size
-// the system reports instead, without a read: the same number for a file
-// that holds still. The pass checks it as it checks a count read, so a file
-// that is not as long as its size (one changed since, or a pseudo-file that
-// reports 4096 bytes) ends the job with sourceChanged, never with a wrong
-// output.
+// currentChar at EOF. Always by reading, never by the size the system
+// reports: a pseudo-file (/proc reports 0 bytes, sysfs 4096) is a regular
+// file whose size is not its length, and the pass takes any other number of
+// characters than the count for a source that changed.
 void CountCharacters();
 
 // progressStep = 100 / charCount as a 32-bit real (100 for an empty input, so

@@ -128,16 +128,6 @@ int ReadInputChar() {
     return byte;
 }
 
-int64_t SeekInputToEnd() {
-    FILE* const stream = appState.inputStream;
-    if (std::fseek(stream, 0, SEEK_END) == 0) {
-        const long size = std::ftell(stream);
-        if (size >= 0) return size;
-    }
-    RewindInput();
-    return -1;
-}
-
 // The CR LF pairs in `bytes` (at most a block of them), one of which may have
 // begun with the CR that ended the bytes before (*carriageReturnBefore). Each
 // pair is found from its own two bytes, with nothing carried from one byte

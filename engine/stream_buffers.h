@@ -54,11 +54,6 @@ int ReadInputChar();
 // and sets appState.readFailed.
 int64_t CountInputToEnd();
 
-// Moves appState.inputStream to its end and returns the bytes from its start
-// to there, as the system reports them. A stream that cannot seek (a pipe, a
-// terminal) or whose size does not fit a long gives -1, with the FILE rewound.
-int64_t SeekInputToEnd();
-
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.
 // Returns the number of characters read (as TakeInputBlock counts them), or

@@ -72,6 +72,15 @@ class RoundTrip(CliTestCase):
         self.assertEqual(self.read("c.qL2"), as_decrypted(b"the text\n"))
         self.assertEqual(self.listing(), ["c.qL2", "text.txt"])
 
+    @unittest.skipIf(ON_WINDOWS, "a Linux pseudo-file")
+    def test_a_pseudo_file_that_reports_no_size_is_read_whole(self):
+        with open("/proc/version", "rb") as pseudo_file:
+            text = pseudo_file.read()
+        self.assertEqual(os.stat("/proc/version").st_size, 0)
+        self.assertSucceeds(self.run_cli("encrypt", "--quiet", "/proc/version", "c.qL2"))
+        self.assertSucceeds(self.run_cli("decrypt", "--quiet", "c.qL2", "out.txt"))
+        self.assertEqual(self.read("out.txt"), text)
+
     def test_windows_paths_with_drive_and_backslashes(self):
         self.write("in.txt", b"path test\n")
         source, container = windows_path(self.path("in.txt")), windows_path(self.path("c.qL2"))

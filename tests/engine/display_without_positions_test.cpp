@@ -1,7 +1,7 @@
 // DisplayWithoutPositions: for a display whose SetBarPosition is null the
 // passes make no call but "100%", and leave the same bytes and the same
-// fields as for a display that takes every position; where the count comes
-// from the file's size, the pass still catches a source that is not as long.
+// fields as for a display that takes every position, and count a source by
+// reading it, whatever size it reports.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -137,9 +137,8 @@ TEST_F(DisplayWithoutPositions, PassesLeaveWhatADisplayWithPositionsGets) {
     }
 }
 
-// A container cut or grown after its header was read: the count, taken from
-// its size where no line ends are translated, no longer holds, and the pass
-// says so.
+// A container cut or grown after its header was read: the count no longer
+// holds, and the pass says so.
 TEST_F(DisplayWithoutPositions, AContainerChangedAfterItsHeaderIsNoSuccess) {
     SetInputBlockSize(4096);
     const std::string container = Encrypt(RandomText(3 * 4096 + 100, 13));
@@ -169,7 +168,7 @@ TEST_F(DisplayWithoutPositions, AContainerChangedAfterItsHeaderIsNoSuccess) {
 namespace {
 
 // A stream over `content` that reports `reportedSize` as its size, as a
-// pseudo-file does, or a file that changes between the seek and the read.
+// pseudo-file does.
 struct Misreported {
     std::string content;
     long reportedSize;
@@ -195,32 +194,25 @@ int SeekMisreported(void* cookie, off64_t* offset, int whence) {
 
 }  // namespace
 
-// The size stands in for the count only because the pass checks it: a text
-// longer or shorter than its reported size makes no finished container.
-TEST_F(DisplayWithoutPositions, ATextNotAsLongAsItsSizeIsNoSuccess) {
+// A pseudo-file reports a size that is not its length (/proc gives 0, sysfs
+// 4096): the count reads it, so the job succeeds and makes the container of
+// what it holds.
+TEST_F(DisplayWithoutPositions, ATextIsCountedByItsLengthNotByItsSize) {
     const std::string text = RandomText(3 * 4096 + 100, 14);
-    struct Case {
-        const char* what;
-        long reportedSize;
-        JobOutcome outcome;
-    } cases[] = {
-        {"as long as its size", static_cast<long>(text.size()), JobOutcome::Done},
-        {"shorter than its size", static_cast<long>(text.size()) + 1, JobOutcome::SourceChanged},
-        {"longer than its size", 4096, JobOutcome::SourceChanged},
-        {"a size of 0", 0, JobOutcome::SourceChanged},
-    };
-    for (const Case& c : cases) {
+    const std::string expected = Encrypt(text);
+    for (const long reportedSize : {static_cast<long>(text.size()), static_cast<long>(text.size()) + 1, 4096L, 0L}) {
         ResetEngine();
         appState.progressDisplay = &noPositions;
-        Misreported file{text, c.reportedSize, 0};
+        Misreported file{text, reportedSize, 0};
         const cookie_io_functions_t functions{ReadMisreported, nullptr, SeekMisreported, nullptr};
         appState.inputStream = fopencookie(&file, "rb", functions);
         ASSERT_NE(appState.inputStream, nullptr);
         const std::string containerPath = TempPath("c.qL2");
         appState.outputStream = std::fopen(containerPath.c_str(), "wb");
         RunEncryption();
-        EXPECT_EQ(appState.charCount, c.reportedSize) << c.what;
-        EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), c.outcome) << c.what;
+        EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done) << "size " << reportedSize;
+        EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size())) << "size " << reportedSize;
+        EXPECT_EQ(ReadFileBytes(containerPath), expected) << "size " << reportedSize;
         std::remove(containerPath.c_str());
     }
 }
