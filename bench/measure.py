@@ -42,27 +42,29 @@ def peak_megabytes(command, report):
         return int(lines.read().split()[-1]) / 1024
 
 
+def printed_seconds(command):
+    """Runs a pass_timer `command`; returns the seconds it prints."""
+    printed = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True)
+    empty_outputs()
+    return float(printed.stdout.split()[-1])
+
+
 def medians(commands, runs):
     """Median seconds of each named command over `runs` rounds, one of each per
-    round in turn, after one untimed round that warms caches and Wine."""
+    round in turn, after one untimed round that warms caches and Wine. A
+    command is timed from outside (run_once), or by what it prints when it is
+    given as ("printed", command). A figure and its reference are timed in
+    the same rounds: on a shared machine the speed drifts from minute to
+    minute, and a ratio of two figures timed apart measured that drift."""
     times = {name: [] for name in commands}
     for round_number in range(runs + 1):
         for name, command in commands.items():
-            seconds = run_once(command)
+            if command[0] == "printed":
+                seconds = printed_seconds(command[1])
+            else:
+                seconds = run_once(command)
             if round_number > 0:
                 times[name].append(seconds)
-    return {name: statistics.median(values) for name, values in times.items()}
-
-
-def pass_medians(commands, runs):
-    """Like medians, for pass_timer commands: the seconds each one prints."""
-    times = {name: [] for name in commands}
-    for round_number in range(runs + 1):
-        for name, command in commands.items():
-            printed = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True)
-            empty_outputs()
-            if round_number > 0:
-                times[name].append(float(printed.stdout.split()[-1]))
     return {name: statistics.median(values) for name, values in times.items()}
 
 
@@ -109,15 +111,19 @@ def main():
     cli, exe = args.cli, args.cli_exe
     w = windows_path
 
+    basenc = ["sh", "-c", f'basenc --base16 -w0 "$1" > "$2"', "basenc", text, out + ".hex"]
+    basenc_d = ["sh", "-c", f'basenc -d --base16 "$1" > "$2"', "basenc", hexed, out + ".unhex"]
     native = medians({
         "cat text": ["sh", "-c", f'cat "$1" > "$2"', "cat", text, out + ".cat1"],
-        "basenc": ["sh", "-c", f'basenc --base16 -w0 "$1" > "$2"', "basenc", text, out + ".hex"],
+        "basenc": basenc,
         "encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
         "cat hex": ["sh", "-c", f'cat "$1" > "$2"', "cat", hexed, out + ".cat2"],
-        "basenc -d": ["sh", "-c", f'basenc -d --base16 "$1" > "$2"', "basenc", hexed, out + ".unhex"],
+        "basenc -d": basenc_d,
         "decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
     }, args.runs)
     wine = medians({
+        "native encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
+        "native decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
         "start encrypt": ["wine", exe, "encrypt", "--quiet", w(empty), w(out + ".empty.qL2")],
         "encrypt": ["wine", exe, "encrypt", "--quiet", w(text), w(out + ".win.qL2")],
         "start decrypt": ["wine", exe, "decrypt", "--quiet", w(empty_container), w(out + ".empty.txt")],
@@ -125,26 +131,34 @@ def main():
     }, args.runs)
     timer, timer_exe = args.pass_timer, args.pass_timer_exe
     characters = os.path.getsize(text)
-    passes = pass_medians({
-        "native advances": [timer, "advances", str(characters)],
-        "native encrypt": [timer, "encrypt", text, out + ".pass.qL2"],
-        "Wine encrypt": ["wine", timer_exe, "encrypt", w(text), w(out + ".winpass.qL2")],
-        "native decrypt": [timer, "decrypt", container, out + ".pass.txt"],
-        "Wine decrypt": ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")],
-    }, args.runs)
+    # The passes vary more from run to run than whole jobs do: more rounds.
+    pass_runs = max(args.runs, 11)
+    passes = medians({
+        "basenc": basenc,
+        "native advances": ("printed", [timer, "advances", str(characters)]),
+        "native encrypt": ("printed", [timer, "encrypt", text, out + ".pass.qL2"]),
+        "Wine encrypt": ("printed", ["wine", timer_exe, "encrypt", w(text), w(out + ".winpass.qL2")]),
+        "basenc -d": basenc_d,
+        "native decrypt": ("printed", [timer, "decrypt", container, out + ".pass.txt"]),
+        "Wine decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")]),
+    }, pass_runs)
     # The window's progress display on a real bar, against the same passes
     # in a program whose display only keeps the position, both under Wine.
     # The target is tight and Xvfb's painting varies, so these take more runs.
     window = args.window_pass_timer_exe
     window_runs = max(args.runs, 11)
-    window_passes = pass_medians({
-        "window encrypt": ["wine", window, "encrypt", w(text), w(out + ".window.qL2")],
-        "program encrypt": ["wine", timer_exe, "encrypt", w(text), w(out + ".program.qL2")],
-        "window decrypt": ["wine", window, "decrypt", w(container), w(out + ".window.txt")],
-        "program decrypt": ["wine", timer_exe, "decrypt", w(container), w(out + ".program.txt")],
+    window_passes = medians({
+        "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
+        "program encrypt": ("printed", ["wine", timer_exe, "encrypt", w(text), w(out + ".program.qL2")]),
+        "window decrypt": ("printed", ["wine", window, "decrypt", w(container), w(out + ".window.txt")]),
+        "program decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".program.txt")]),
     }, window_runs)
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
+    if wine_encrypt <= 0 or wine_decrypt <= 0:
+        raise SystemExit(f"bench: Wine's start-up ({wine['start encrypt']:.3f} s, {wine['start decrypt']:.3f} s) "
+                         f"took longer than a whole job ({wine['encrypt']:.3f} s, {wine['decrypt']:.3f} s): "
+                         "the start-up varies too much for the Windows rows to mean anything")
 
     # Peak memory: the main text and a text of 1 GB, each way. The same job
     # peaks a tenth of a megabyte higher or lower from run to run (the pages
@@ -168,18 +182,18 @@ def main():
          "quiet decrypt"),
         # The engine's pass alone (no start-up, no safe output), to a display
         # that takes every position, as the window's and the terminal's do.
-        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", native["basenc"],
+        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"],
          "encrypt pass"),
-        ("decrypt pass, every position (s)", passes["native decrypt"], "basenc -d --base16", native["basenc -d"],
+        ("decrypt pass, every position (s)", passes["native decrypt"], "basenc -d --base16", passes["basenc -d"],
          "decrypt pass"),
         # The display call that every advance makes, alone, to a display that
         # does nothing: a pass with every position can be no faster. Each
         # character of the text is one advance when encrypting and one token
         # when decrypting.
-        ("display calls alone (s)", passes["native advances"], "basenc --base16", native["basenc"], None),
-        ("display calls alone (s)", passes["native advances"], "basenc -d --base16", native["basenc -d"], None),
-        ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", native["encrypt"], "Windows"),
-        ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", native["decrypt"], "Windows"),
+        ("display calls alone (s)", passes["native advances"], "basenc --base16", passes["basenc"], None),
+        ("display calls alone (s)", passes["native advances"], "basenc -d --base16", passes["basenc -d"], None),
+        ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", wine["native encrypt"], "Windows"),
+        ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", wine["native decrypt"], "Windows"),
         ("Wine encrypt pass, in program (s)", passes["Wine encrypt"], "the native pass", passes["native encrypt"],
          "Windows"),
         ("Wine decrypt pass, in program (s)", passes["Wine decrypt"], "the native pass", passes["native decrypt"],
@@ -191,7 +205,7 @@ def main():
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory"),
     ]
     print(f"Quillon benchmark: {mb} French-like text, medians of {args.runs} runs "
-          f"({window_runs} for the window's rows); outputs on a memory file system")
+          f"({pass_runs} for the passes' rows, {window_runs} for the window's); outputs on a memory file system")
     print(f"floors: cat text {native['cat text']:.3f} s, cat hex {native['cat hex']:.3f} s; "
           f"Wine start-up: encrypt {wine['start encrypt']:.3f} s, decrypt {wine['start decrypt']:.3f} s")
     header = f"{'figure':<34} {'value':>9}  {'reference':<24} {'value':>9} {'ratio':>7} {'target':>8}  met"
