@@ -145,22 +145,17 @@ TEST_F(DisplayWithoutPositions, AContainerChangedAfterItsHeaderIsNoSuccess) {
     for (const bool growing : {false, true}) {
         ResetEngine();
         appState.progressDisplay = &noPositions;
-        const std::string containerPath = TempPath("c.qL2");
-        const std::string textPath = TempPath("t.txt");
-        WriteFileBytes(containerPath, container);
-        OpenJobStreams(containerPath, textPath);
+        const JobFiles files(container);
         PrepareDecryption();
         ASSERT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
         EXPECT_EQ(appState.charCount, static_cast<int64_t>(container.size()));
         if (growing) {
-            std::ofstream(containerPath, std::ios::binary | std::ios::app) << "#*#";
+            std::ofstream(files.sourcePath, std::ios::binary | std::ios::app) << "#*#";
         } else {
-            std::ofstream(containerPath, std::ios::binary | std::ios::trunc) << container.substr(0, 5000);
+            std::ofstream(files.sourcePath, std::ios::binary | std::ios::trunc) << container.substr(0, 5000);
         }
         RunDecryption();
         EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::SourceChanged) << (growing ? "grown" : "cut");
-        std::remove(containerPath.c_str());
-        std::remove(textPath.c_str());
     }
 }
 

@@ -101,11 +101,8 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
     for (const std::size_t blockSize : {STREAM_BLOCK_SIZE, std::size_t{1}, std::size_t{3}}) {
         for (const Case& c : cases) {
             SetInputBlockSize(blockSize);
-            const std::string containerPath = TempPath("c.qL2");
-            const std::string textPath = TempPath("t.txt");
             const std::string file = c.header + c.body;
-            WriteFileBytes(containerPath, file);
-            OpenJobStreams(containerPath, textPath);
+            const JobFiles files(file);
             PrepareDecryption();
             EXPECT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done) << c.what;
             const Place place = PlaceOf(appState.inputStream);
@@ -115,9 +112,7 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
             EXPECT_EQ(place.next, expectedNext) << c.what << ", blocks of " << blockSize;
             EXPECT_EQ(appState.headerCharCount, c.headerChars) << c.what << ", blocks of " << blockSize;
             CloseStreams();
-            EXPECT_EQ(ReadFileBytes(textPath), "") << c.what << ": nothing written";
-            std::remove(containerPath.c_str());
-            std::remove(textPath.c_str());
+            EXPECT_EQ(ReadFileBytes(files.outputPath), "") << c.what << ": nothing written";
         }
     }
 }
@@ -127,10 +122,7 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
 TEST_F(EngineOperations, RunDecryptionStartsAtTheFilesPosition) {
     const std::string text = std::string(3 * STREAM_BLOCK_SIZE, 'k') + "Fin du texte.\n";
     const std::string container = Encrypt(text);
-    const std::string containerPath = TempPath("c.qL2");
-    const std::string textPath = TempPath("t.txt");
-    WriteFileBytes(containerPath, container);
-    OpenJobStreams(containerPath, textPath);
+    const JobFiles files(container);
     ASSERT_EQ(std::fseek(appState.inputStream, 8, SEEK_SET), 0);
     appState.charCount = static_cast<int64_t>(container.size());
     appState.headerCharCount = 8;
@@ -139,9 +131,8 @@ TEST_F(EngineOperations, RunDecryptionStartsAtTheFilesPosition) {
     EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done);
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
-    EXPECT_EQ(ReadFileBytes(textPath), TEXT_LINE_ENDS_ARE_CRLF ? text.substr(0, text.size() - 1) + "\r\n" : text);
-    std::remove(containerPath.c_str());
-    std::remove(textPath.c_str());
+    const std::string expected = TEXT_LINE_ENDS_ARE_CRLF ? text.substr(0, text.size() - 1) + "\r\n" : text;
+    EXPECT_EQ(ReadFileBytes(files.outputPath), expected);
 }
 
 // The count reads the whole stream from its start, wherever the FILE stood,

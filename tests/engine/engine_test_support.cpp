@@ -60,6 +60,16 @@ void OpenJobStreams(const std::string& inputPath, const std::string& outputPath)
     ASSERT_NE(appState.outputStream, nullptr) << outputPath;
 }
 
+JobFiles::JobFiles(const std::string& source) : sourcePath(TempPath("source")), outputPath(TempPath("output")) {
+    WriteFileBytes(sourcePath, source);
+    OpenJobStreams(sourcePath, outputPath);
+}
+
+JobFiles::~JobFiles() {
+    std::remove(sourcePath.c_str());
+    std::remove(outputPath.c_str());
+}
+
 static void FillPassword(const std::string& password, unsigned char end) {
     std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
     const std::size_t length = std::min(password.size(), sizeof appState.enteredPassword - 1);
@@ -71,27 +81,18 @@ void EnterNewPassword(const std::string& password) { FillPassword(password, PASS
 void EnterPassword(const std::string& password) { FillPassword(password, '\0'); }
 
 std::string Encrypt(const std::string& text, const std::string* password) {
-    const std::string textPath = TempPath("text.txt");
-    const std::string containerPath = TempPath("container.qL2");
-    WriteFileBytes(textPath, text);
-    OpenJobStreams(textPath, containerPath);
+    const JobFiles files(text);
     appState.passwordMode = password != nullptr ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (password != nullptr) EnterNewPassword(*password);
     RunEncryption();
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
     EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done);
-    std::string container = ReadFileBytes(containerPath);
-    std::remove(textPath.c_str());
-    std::remove(containerPath.c_str());
-    return container;
+    return ReadFileBytes(files.outputPath);
 }
 
 Decryption Decrypt(const std::string& container, const std::string* entry) {
-    const std::string containerPath = TempPath("container.qL2");
-    const std::string textPath = TempPath("text.txt");
-    WriteFileBytes(containerPath, container);
-    OpenJobStreams(containerPath, textPath);
+    const JobFiles files(container);
     Decryption result{false, {}, JobOutcome::Done};
     PrepareDecryption();
     result.outcome = DecideJobOutcome(JobStep::HeaderRead);
@@ -113,9 +114,7 @@ Decryption Decrypt(const std::string& container, const std::string* entry) {
     }
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
-    result.text = ReadFileBytes(textPath);
-    std::remove(containerPath.c_str());
-    std::remove(textPath.c_str());
+    result.text = ReadFileBytes(files.outputPath);
     return result;
 }
 

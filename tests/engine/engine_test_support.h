@@ -58,6 +58,19 @@ std::string ReadFileBytes(const std::string& path);
 // Opens appState's streams on the two files, as the front ends do.
 void OpenJobStreams(const std::string& inputPath, const std::string& outputPath);
 
+// The two files of one job in the working folder: the source, holding
+// `source`, and the output; appState's streams are opened on them, and both
+// files are removed when this goes (after the pass has closed the streams).
+struct JobFiles {
+    explicit JobFiles(const std::string& source);
+    ~JobFiles();
+    JobFiles(const JobFiles&) = delete;
+    JobFiles& operator=(const JobFiles&) = delete;
+
+    const std::string sourcePath;
+    const std::string outputPath;
+};
+
 // The password as the new-password dialog leaves it: spaces, the characters, the end mark.
 void EnterNewPassword(const std::string& password);
 // The password as the password dialog leaves it: spaces, the characters, a NUL.

@@ -36,16 +36,13 @@ TEST_F(JobOutcomes, EachJobEndsByItsOwnFlags) {
     // encryption with a password succeeds (Encrypt expects Done).
     ASSERT_EQ(appState.verifyResult, VERIFY_REFUSED);
     ASSERT_EQ(appState.passwordMode, PASSWORD_MODE_ON);
-    const std::string containerPath = TempPath("c.qL2");
-    const std::string textPath = TempPath("t.txt");
-    WriteFileBytes(containerPath, guarded);
-    OpenJobStreams(containerPath, textPath);
-    PrepareDecryption();
-    EXPECT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
-    CloseStreams();
+    {
+        const JobFiles files(guarded);
+        PrepareDecryption();
+        EXPECT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
+        CloseStreams();
+    }
     EXPECT_EQ(Decrypt(Encrypt("encore", &password), &password).text, "encore");
-    std::remove(containerPath.c_str());
-    std::remove(textPath.c_str());
 }
 
 namespace {
@@ -92,12 +89,9 @@ const ProgressDisplay changingDisplay{ChangeSourceAtAdvance, IgnoreText};
 JobOutcome RunWhileTheSourceChanges(const std::string& source, bool decrypting, Change change) {
     ResetEngine();
     appState.progressDisplay = &changingDisplay;
-    const std::string sourcePath = TempPath("source");
-    const std::string outputPath = TempPath("output");
-    WriteFileBytes(sourcePath, source);
-    sourceChange = SourceChange{sourcePath, change, false, nullptr, 0};
-    if (change == Change::GrowAtEveryAdvance) sourceChange.appending = std::fopen(sourcePath.c_str(), "ab");
-    OpenJobStreams(sourcePath, outputPath);
+    const JobFiles files(source);
+    sourceChange = SourceChange{files.sourcePath, change, false, nullptr, 0};
+    if (change == Change::GrowAtEveryAdvance) sourceChange.appending = std::fopen(files.sourcePath.c_str(), "ab");
     JobOutcome outcome;
     if (decrypting) {
         PrepareDecryption();
@@ -113,8 +107,6 @@ JobOutcome RunWhileTheSourceChanges(const std::string& source, bool decrypting, 
     EXPECT_EQ(appState.inputStream, nullptr);
     EXPECT_EQ(appState.outputStream, nullptr);
     if (sourceChange.appending != nullptr) std::fclose(sourceChange.appending);
-    std::remove(sourcePath.c_str());
-    std::remove(outputPath.c_str());
     return outcome;
 }
 
