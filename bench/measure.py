@@ -78,8 +78,10 @@ TARGETS = {
     "quiet encrypt": (1.0, "x basenc --base16; a throwaway build with no display calls measured 1.05 x, and "
                            "a quiet pass also takes its advances a block at a time"),
     "quiet decrypt": (0.5, "x basenc -d --base16; that build measured 0.54 x"),
-    "encrypt pass": (1.2, "x basenc --base16; with every position the pass measured 1.17 x, "
-                          "of which the display calls alone 0.55 x"),
+    "encrypt pass": (0.65, "x basenc --base16, for the pass less the display calls alone: 1.2 x for the "
+                           "whole pass was set when it measured 1.17 x, of which the calls 0.55 x; since then each "
+                           "call stores progressTotal and currentChar first, for a display that reads them, and "
+                           "the calls alone measure 0.74 to 0.89 x: the 0.65 x left for the pass's own work stays"),
     "decrypt pass": (0.7, "x basenc -d --base16; the pass measured 0.57 x, of which the display calls alone 0.19 x"),
     "Windows": (2.0, "x native; the bound first set for the 32-bit build under Wine, start-up off"),
     "window": (1.1, "x the pass in a program, on 100 MB: on 10 MB the fixed cost of painting the start and "
@@ -182,8 +184,9 @@ def main():
          "quiet decrypt"),
         # The engine's pass alone (no start-up, no safe output), to a display
         # that takes every position, as the window's and the terminal's do.
-        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"],
-         "encrypt pass"),
+        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"], None),
+        ("  less the display calls alone (s)", passes["native encrypt"] - passes["native advances"],
+         "basenc --base16", passes["basenc"], "encrypt pass"),
         ("decrypt pass, every position (s)", passes["native decrypt"], "basenc -d --base16", passes["basenc -d"],
          "decrypt pass"),
         # The display call that every advance makes, alone, to a display that
