@@ -123,6 +123,9 @@ def main():
         "basenc -d": basenc_d,
         "decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
     }, args.runs)
+    # The passes and Wine's jobs vary more from run to run than native jobs
+    # do, and Wine's start-up is subtracted: more rounds for them.
+    more_runs = max(args.runs, 11)
     wine = medians({
         "native encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
         "native decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
@@ -130,11 +133,9 @@ def main():
         "encrypt": ["wine", exe, "encrypt", "--quiet", w(text), w(out + ".win.qL2")],
         "start decrypt": ["wine", exe, "decrypt", "--quiet", w(empty_container), w(out + ".empty.txt")],
         "decrypt": ["wine", exe, "decrypt", "--quiet", w(container), w(out + ".win.txt")],
-    }, args.runs)
+    }, more_runs)
     timer, timer_exe = args.pass_timer, args.pass_timer_exe
     characters = os.path.getsize(text)
-    # The passes vary more from run to run than whole jobs do: more rounds.
-    pass_runs = max(args.runs, 11)
     passes = medians({
         "basenc": basenc,
         "native advances": ("printed", [timer, "advances", str(characters)]),
@@ -143,18 +144,16 @@ def main():
         "basenc -d": basenc_d,
         "native decrypt": ("printed", [timer, "decrypt", container, out + ".pass.txt"]),
         "Wine decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")]),
-    }, pass_runs)
+    }, more_runs)
     # The window's progress display on a real bar, against the same passes
     # in a program whose display only keeps the position, both under Wine.
-    # The target is tight and Xvfb's painting varies, so these take more runs.
     window = args.window_pass_timer_exe
-    window_runs = max(args.runs, 11)
     window_passes = medians({
         "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
         "program encrypt": ("printed", ["wine", timer_exe, "encrypt", w(text), w(out + ".program.qL2")]),
         "window decrypt": ("printed", ["wine", window, "decrypt", w(container), w(out + ".window.txt")]),
         "program decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".program.txt")]),
-    }, window_runs)
+    }, more_runs)
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
     if wine_encrypt <= 0 or wine_decrypt <= 0:
@@ -208,7 +207,7 @@ def main():
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory"),
     ]
     print(f"Quillon benchmark: {mb} French-like text, medians of {args.runs} runs "
-          f"({pass_runs} for the passes' rows, {window_runs} for the window's); outputs on a memory file system")
+          f"({more_runs} for the rows of the passes and of Wine); outputs on a memory file system")
     print(f"floors: cat text {native['cat text']:.3f} s, cat hex {native['cat hex']:.3f} s; "
           f"Wine start-up: encrypt {wine['start encrypt']:.3f} s, decrypt {wine['start decrypt']:.3f} s")
     header = f"{'figure':<34} {'value':>9}  {'reference':<24} {'value':>9} {'ratio':>7} {'target':>8}  met"
