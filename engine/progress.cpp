@@ -84,22 +84,25 @@ ProgressRun BeginProgressRun() {
     return run;
 }
 
-ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
+// One 32-bit add of the step, then the next stretch when one is exact.
+static void AddStepPlainly(ProgressRun& run) {
     EndStretch(run);
     run.total = run.total + run.step;
+    StartStretch(run);
+}
+
+ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
+    AddStepPlainly(run);
     appState.progressTotal = run.total;
     appState.currentChar = static_cast<signed char>(charRead);
     run.setBarPosition(static_cast<int32_t>(run.total));
-    StartStretch(run);
     return run;
 }
 
 ProgressRun AdvancedUnshown(ProgressRun run, uint64_t count) {
     while (count != 0) {
         if (run.stretchLeft == 0) {
-            EndStretch(run);
-            run.total = run.total + run.step;
-            StartStretch(run);
+            AddStepPlainly(run);
             --count;
             continue;
         }

@@ -67,8 +67,10 @@ inline void AdvanceProgress() {
 //    plus k times d/u: one integer add per advance. Near a binade's end and
 //    at ties the run falls back to the plain add.
 // Between BeginProgressRun and EndProgressRun the pass advances only through
-// AdvanceProgressRun (or TakeStretchAdvances and AdvanceInStretch), each
-// given the character just read, or EOF. The run is handed around by value
+// AdvanceProgressRun (or TakeStretchAdvances / TakeStretchAdvancesIfLeft and
+// AdvanceInStretch), each given the character just read, or EOF, and for a
+// display that takes no positions through AdvancedUnshown; the read that
+// meets the end is AdvancedAtEndOfInput. The run is handed around by value
 // and its address is never taken, so that it can live in registers across
 // the display's calls. A display must not write the fields it reads.
 struct ProgressRun {

@@ -10,21 +10,16 @@
 
 namespace {
 
-// Room in front of a read for the CR held back from the read before.
-constexpr std::size_t HELD_CARRIAGE_RETURN_ROOM = 1;
 // Room behind a block for the byte that a decoder reads ahead.
 constexpr std::size_t READ_AHEAD_ROOM = 1;
 
 struct BlockReader {
-    FILE* stream;
-    std::size_t blockSize;    // bytes asked of fread at a time
     bool carriageReturnHeld;  // a CR ended the last read; the next read decides
     bool atEnd;
-    unsigned char block[HELD_CARRIAGE_RETURN_ROOM + STREAM_BLOCK_SIZE + READ_AHEAD_ROOM];
+    unsigned char block[MAX_INPUT_BLOCK + READ_AHEAD_ROOM];
 };
 
 struct BlockWriter {
-    FILE* stream;
     std::size_t used;
     unsigned char block[MAX_OUTPUT_RESERVE];
 };
@@ -40,8 +35,6 @@ void SetInputBlockSize(std::size_t size) {
 }
 
 void StartInput() {
-    reader.stream = appState.inputStream;
-    reader.blockSize = inputBlockSize;
     reader.carriageReturnHeld = false;
     reader.atEnd = false;
 }
@@ -99,10 +92,10 @@ InputBlock TakeInputBlock() {
             *start++ = '\r';
             reader.carriageReturnHeld = false;
         }
-        const std::size_t got = std::fread(start, 1, reader.blockSize, reader.stream);
-        if (got < reader.blockSize) {
+        const std::size_t got = std::fread(start, 1, inputBlockSize, appState.inputStream);
+        if (got < inputBlockSize) {
             reader.atEnd = true;
-            if (std::ferror(reader.stream)) appState.readFailed = 1;
+            if (std::ferror(appState.inputStream)) appState.readFailed = 1;
         }
         unsigned char* end = start + got;
         if (TEXT_LINE_ENDS_ARE_CRLF) {
@@ -191,13 +184,12 @@ int64_t SkipInputPast(unsigned char wanted) {
 
 void RewindOutput() {
     std::rewind(appState.outputStream);
-    writer.stream = appState.outputStream;
     writer.used = 0;
 }
 
 static void FlushWriter() {
     if (writer.used == 0) return;
-    if (std::fwrite(writer.block, 1, writer.used, writer.stream) != writer.used) appState.writeFailed = 1;
+    if (std::fwrite(writer.block, 1, writer.used, appState.outputStream) != writer.used) appState.writeFailed = 1;
     writer.used = 0;
 }
 
@@ -208,10 +200,7 @@ unsigned char* ReserveOutput(std::size_t count) {
 
 void CommitOutput(const unsigned char* end) { writer.used = static_cast<std::size_t>(end - writer.block); }
 
-void FinishOutput() {
-    FlushWriter();
-    writer.stream = nullptr;
-}
+void FinishOutput() { FlushWriter(); }
 
 void WriteOutputBytes(const char* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, appState.outputStream) != count) appState.writeFailed = 1;

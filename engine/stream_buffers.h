@@ -2,9 +2,9 @@
 // the passes, single characters for the header, with the platform's line-end
 // convention applied here (see streams.h).
 //
-// Every operation binds the reader or the writer to appState's stream when it
-// starts, and the writer hands all its bytes to the FILE before the operation
-// returns: between operations neither holds anything, so a caller may use the
+// Every operation reads and writes appState's streams as they stand, starts
+// the reader or the writer afresh, and the writer hands all its bytes to the
+// FILE before the operation returns: between operations neither holds anything, so a caller may use the
 // FILE itself, and the next operation reads from wherever the FILE stands.
 #pragma once
 
@@ -31,8 +31,8 @@ struct InputBlock {
     const unsigned char* end;
 };
 
-// Binds the block reader to appState.inputStream, at the FILE's position;
-// RewindInput rewinds the FILE first.
+// Starts the block reader on appState.inputStream, at the FILE's position,
+// holding nothing from an earlier read; RewindInput rewinds the FILE first.
 void StartInput();
 void RewindInput();
 
@@ -61,7 +61,7 @@ int64_t CountInputToEnd();
 // with no `wanted` costs no library call per byte.
 int64_t SkipInputPast(unsigned char wanted);
 
-// Rewinds appState.outputStream and binds the block writer to it.
+// Rewinds appState.outputStream and empties the block writer.
 void RewindOutput();
 
 // Room for `count` more bytes (at most MAX_OUTPUT_RESERVE) in the writer's
@@ -69,7 +69,7 @@ void RewindOutput();
 unsigned char* ReserveOutput(std::size_t count);
 void CommitOutput(const unsigned char* end);
 
-// Hands the writer's bytes to the FILE and unbinds it; a short write sets
+// Hands the writer's bytes to the FILE; a short write sets
 // appState.writeFailed. Every operation that writes through the block writer
 // ends with it.
 void FinishOutput();

@@ -15,6 +15,8 @@ static const ProgressDisplay recordingDisplay = {RecordBarPosition, RecordPercen
 
 RecordedProgress& Recorded() { return recorded; }
 
+void IgnoreText(const char*) {}
+
 void ResetEngine() {
     appState = AppState{};
     appState.progressDisplay = &recordingDisplay;
@@ -53,7 +55,8 @@ std::string ReadFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void OpenJobStreams(const std::string& inputPath, const std::string& outputPath) {
+// Opens appState's streams on the two files, as the front ends do.
+static void OpenJobStreams(const std::string& inputPath, const std::string& outputPath) {
     appState.inputStream = std::fopen(inputPath.c_str(), "rb");
     appState.outputStream = std::fopen(outputPath.c_str(), "wb");
     ASSERT_NE(appState.inputStream, nullptr) << inputPath;

@@ -22,6 +22,9 @@ struct RecordedProgress {
 // The recording of the display installed by ResetEngine.
 RecordedProgress& Recorded();
 
+// SetPercentText for a test's own display that has no use for the text.
+void IgnoreText(const char* text);
+
 // Zero-fills appState (as at start-up), installs the recording display and
 // clears its recording.
 void ResetEngine();
@@ -54,9 +57,6 @@ std::string TempPath(const std::string& stem);
 
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
-
-// Opens appState's streams on the two files, as the front ends do.
-void OpenJobStreams(const std::string& inputPath, const std::string& outputPath);
 
 // The two files of one job in the working folder: the source, holding
 // `source`, and the output; appState's streams are opened on them, and both

@@ -80,8 +80,6 @@ void ChangeSourceAtAdvance(int32_t) {
     }
 }
 
-void IgnoreText(const char*) {}
-
 const ProgressDisplay changingDisplay{ChangeSourceAtAdvance, IgnoreText};
 
 // Runs an encryption of `source`, or a decryption when `decrypting`, while
@@ -119,7 +117,6 @@ JobOutcome RunWhileTheSourceChanges(const std::string& source, bool decrypting, 
 TEST_F(JobOutcomes, ASourceThatChangesDuringThePassIsNoSuccess) {
     SetInputBlockSize(4096);
     const std::string text(3 * 4096 + 100, 'm');
-    ResetEngine();
     const std::string container = Encrypt(text);
     struct Case {
         const char* what;
@@ -136,5 +133,7 @@ TEST_F(JobOutcomes, ASourceThatChangesDuringThePassIsNoSuccess) {
         EXPECT_LE(sourceChange.appended, static_cast<long>(text.size()) + 1) << "encryption, " << c.what
                                                                              << ": one advance per character counted";
         EXPECT_EQ(RunWhileTheSourceChanges(container, true, c.change), c.outcome) << "decryption, " << c.what;
+        EXPECT_LE(sourceChange.appended, static_cast<long>(container.size()) + 1)
+            << "decryption, " << c.what << ": one advance per token counted";
     }
 }

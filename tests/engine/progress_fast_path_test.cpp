@@ -20,8 +20,6 @@ void KeepPosition(int32_t position) {
     lastPosition = position;
     ++positionCalls;
 }
-void IgnoreText(const char*) {}
-
 const ProgressDisplay keepingDisplay{KeepPosition, IgnoreText};
 
 // Runs `advances` advances after StartProgress for a count of `count`, and

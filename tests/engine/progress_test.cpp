@@ -37,8 +37,6 @@ struct Seen {
 std::vector<Seen> seen;
 
 void RecordWhatIsSeen(int32_t position) { seen.push_back({position, appState.progressTotal, appState.currentChar}); }
-void IgnoreText(const char*) {}
-
 const ProgressDisplay readingDisplay{RecordWhatIsSeen, IgnoreText};
 
 // Checks that advance k of `starts` (the characters read at each advance,
