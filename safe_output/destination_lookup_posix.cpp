@@ -7,16 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "descriptors_posix.h"
+
 namespace {
 
 // As the kernel: a longer chain is a loop.
 constexpr int MAX_LINKS_FOLLOWED = 40;
-
-void CloseKeepingErrno(int descriptor) {
-    const int savedErrno = errno;
-    close(descriptor);
-    errno = savedErrno;
-}
 
 // Opens the folder part of `path` (relative to `base` unless absolute) and
 // copies its last part into `name`. The kernel resolves the folder part, with

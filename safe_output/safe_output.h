@@ -9,14 +9,16 @@
 //
 // An existing destination keeps its contents until the commit replaces it. The
 // temporary file vanishes by itself when the process ends in any way before
-// the commit (a kill, a crash, a power cut), where the system allows: on Linux
-// it has no name until the commit (O_TMPFILE), on Windows the system deletes
-// it when its last handle closes. Only where a file system refuses unnamed
-// files does a named one take its place, which a discard, a failure or an
-// interruption (RemoveSafeOutputFromSignalHandler) still removes. The same file may be
-// the job's input: it is only replaced once the pass has read it whole and
-// closed it. A SafeOutput filled with zeros holds nothing, so discarding one
-// that was never opened does nothing.
+// the commit (a kill, a crash; on Linux a power cut too), where the system
+// allows: on Linux it has no name until the commit (O_TMPFILE), on Windows the
+// system deletes it when its last handle closes. Only where a file system
+// refuses unnamed files, or where one could not be named at the commit (no
+// /proc/self/fd, for a user other than root), does a named one take its
+// place, which a discard, a failure or an interruption
+// (RemoveSafeOutputFromSignalHandler) still removes. The same file may be the
+// job's input: it is only replaced once the pass has read it whole and closed
+// it. A SafeOutput filled with zeros holds nothing, so discarding one that was
+// never opened does nothing.
 #pragma once
 
 #include <cstdio>
@@ -61,13 +63,14 @@ struct SafeOutput {
 
 // Creates and opens, for writing in binary mode, a new temporary file in the
 // destination's folder (or opens a device destination directly). Returns the
-// stream, or null with errno set (and `refusal` when it applies) when the
-// destination cannot or must not be written; nothing is left behind then.
+// stream, or null (with errno set on POSIX systems, and `refusal` when it
+// applies) when the destination cannot or must not be written; nothing is
+// left behind then.
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination);
 
 // The stream has been closed and the job is complete: moves the temporary file
 // over the destination (replacing it, written through to the disk). Returns
-// false with errno set when that fails; the temporary file is gone then.
+// false (with errno set on POSIX systems) when that fails; the temporary file is gone then.
 bool CommitSafeOutput(SafeOutput* output);
 
 // The stream has been closed and the job is abandoned: removes the temporary file.

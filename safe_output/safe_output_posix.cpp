@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "descriptors_posix.h"
 #include "destination_lookup_posix.h"
 
 namespace {
@@ -30,12 +31,6 @@ void ClearSafeOutput(SafeOutput* output) {
     output->file = -1;
     output->name[0] = '\0';
     output->temporaryName[0] = '\0';
-}
-
-void CloseKeepingErrno(int descriptor) {
-    const int savedErrno = errno;
-    close(descriptor);
-    errno = savedErrno;
 }
 
 // Closes what the output holds and forgets it; an unnamed file goes with its
@@ -78,7 +73,7 @@ void RememberTemporaryName(SafeOutput* output, const char* name) {
 bool CanNameLater(int descriptor) {
     if (geteuid() == 0) return true;
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    ProcPathOf(descriptor, path);
     return access(path, F_OK) == 0;
 }
 
@@ -150,7 +145,7 @@ FILE* OpenDirectly(SafeOutput* output, const DestinationPlace& place) {
 // Gives the unnamed file a name of its own in the folder, for the rename.
 bool NameUnnamedFile(SafeOutput* output) {
     char procPath[64];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", output->file);
+    ProcPathOf(output->file, procPath);
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         char name[SAFE_OUTPUT_NAME_SIZE];
         MakeTemporaryName(name);
@@ -228,7 +223,7 @@ bool CommitSafeOutput(SafeOutput* output) {
         ClearSafeOutput(output);
         return true;
     }
-    if (!output->holding || output->file < 0) {
+    if (!output->holding) {
         errno = EBADF;
         return false;
     }

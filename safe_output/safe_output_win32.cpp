@@ -83,7 +83,7 @@ HANDLE CreateTemporaryFile(SafeOutput* output) {
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             // Where a file system refuses the mark, the file keeps its name
-            // and a discard deletes it by name, as before.
+            // and a discard deletes it by name.
             MarkForDeletion(handle, true);
             return handle;
         }

@@ -129,7 +129,7 @@ TEST_F(SafeOutputTest, ADanglingLinkIsReplacedNotFollowed) {
 }
 
 // /dev/stdout on a pipe leads to /proc/self/fd/1, whose target "pipe:[...]"
-// names no path: the output goes into the pipe, as before.
+// names no path: the output goes into the pipe.
 TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);

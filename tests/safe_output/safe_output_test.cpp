@@ -104,8 +104,8 @@ TEST_F(SafeOutputTest, AFolderIsNoDestination) {
 }
 
 #if !defined(_WIN32)
-// The replaced file keeps its permissions (mkstemp's 0600 would otherwise
-// take them away); a new file gets the usual ones under the umask.
+// The replaced file keeps its permissions (the temporary file's 0600 would
+// otherwise take them away); a new file gets the usual ones under the umask.
 TEST_F(SafeOutputTest, PermissionsAreThoseOfTheReplacedFileOrTheUmask) {
     const std::string existing = PathOf("shared.txt");
     WriteFile(existing, "old");

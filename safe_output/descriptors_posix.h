@@ -1,0 +1,18 @@
+// Small descriptor helpers shared by the POSIX safe-output files.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+// Closes a descriptor on a way out, keeping the errno that says why.
+inline void CloseKeepingErrno(int descriptor) {
+    const int savedErrno = errno;
+    close(descriptor);
+    errno = savedErrno;
+}
+
+// The path by which /proc reaches an open descriptor of this process.
+inline void ProcPathOf(int descriptor, char (&path)[64]) {
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+}
