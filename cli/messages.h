@@ -14,7 +14,7 @@ constexpr int EXIT_USAGE_ERROR = 2;
 // "quillon-cli: FILE: Erreur 00n: ...", the window's text for a failed
 // outcome, and, when not empty, the reason in brackets. A file that cannot be
 // opened is reported as the outcome CannotRead or CannotWrite.
-void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason = "");
+void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason);
 
 // "quillon-cli: FILE: text" (or without FILE when it is empty).
 void ReportProblem(const std::string& file, const std::string& text);

@@ -83,7 +83,7 @@ int ShareOfSourceRead() {
     if (sourceSize < 0) sourceSize = FileSizeOf(appState.inputStream);
     const int64_t position = ReadPositionOf(appState.inputStream);
     if (sourceSize <= 0 || position < 0) return 0;
-    const int64_t share = position >= sourceSize ? 99 : position * 100 / sourceSize;
+    const int64_t share = position * 100 / sourceSize;
     return static_cast<int>(share > 99 ? 99 : share);
 }
 

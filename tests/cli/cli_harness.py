@@ -62,22 +62,24 @@ class CliTestCase(unittest.TestCase):
     def listing(self):
         return sorted(os.listdir(self.folder))
 
-    def run_cli(self, *arguments, stdin=subprocess.DEVNULL, input=None):
+    def run_cli(self, *arguments, stdin=subprocess.DEVNULL, input=None, stdout=None):
         """Runs the program with no terminal; stderr is decoded as UTF-8 (the
-        program's encoding for a redirected stream) with line ends as '\\n'."""
+        program's encoding for a redirected stream) with line ends as '\\n'.
+        Standard output is kept in result.stdout, unless `stdout` says where
+        it goes instead."""
         # Files, not pipes: Wine's server keeps a copy of a program's standard
         # handles for a while after the program ends, and a pipe would stay open.
-        with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        with tempfile.TemporaryFile() as captured, tempfile.TemporaryFile() as stderr:
             if input is not None:
                 stdin = tempfile.TemporaryFile()
                 stdin.write(input)
                 stdin.seek(0)
             result = subprocess.run(command(*arguments), cwd=self.folder, stdin=stdin,
-                                    stdout=stdout, stderr=stderr, timeout=120,
-                                    start_new_session=True)
-            stdout.seek(0)
+                                    stdout=captured if stdout is None else stdout, stderr=stderr,
+                                    timeout=120, start_new_session=True)
+            captured.seek(0)
             stderr.seek(0)
-            result.stdout = stdout.read()
+            result.stdout = captured.read() if stdout is None else None
             result.stderr = stderr.read().decode("utf-8").replace("\r\n", "\n")
         return result
 

@@ -52,13 +52,10 @@ class FullDisk(CliTestCase):
                 with self.subTest(job=job, text=size):
                     result = self.run_cli(job, source, device)
                     self.assertFailsWith(result, 1, device + ": " + DISK_FULL)
-                    with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as stderr:
-                        status = subprocess.run(command(job, source, "-"), cwd=self.folder, stdout=full,
-                                                stderr=stderr, stdin=subprocess.DEVNULL, timeout=120).returncode
-                        stderr.seek(0)
-                        message = stderr.read().decode("utf-8").replace("\r\n", "\n")
-                    self.assertEqual(status, 1, message)
-                    self.assertIn("-: " + DISK_FULL, message)
+                    with open("/dev/full", "wb") as full:
+                        result = self.run_cli(job, source, "-", stdout=full)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn("-: " + DISK_FULL, result.stderr)
                     self.assertEqual(self.listing(), ["c.qL2", "text.txt"])
 
     def test_standard_output_appended_to_the_source_is_refused(self):

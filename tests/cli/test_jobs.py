@@ -143,7 +143,6 @@ class FailedJobs(CliTestCase):
                 self.assertEqual(self.listing(), ["bad.qL2", "out.txt"])
 
     def test_an_unreadable_source(self):
-        import os
         os.mkdir(self.path("folder"))
         for source, reason in (("missing.txt", "introuvable"), ("folder", "dossier")):
             for command in ("encrypt", "decrypt"):
@@ -169,7 +168,6 @@ class FailedJobs(CliTestCase):
                 self.assertEqual(self.listing(), ["out.txt"])
 
     def test_a_destination_that_cannot_be_written(self):
-        import os
         self.write("in.txt", b"text\n")
         os.mkdir(self.path("folder"))
         for destination in ("no-such-folder/out.qL2", "folder"):
