@@ -28,7 +28,7 @@ void DecryptBody() {
 void DecryptWithPassword(HWND window) {
     AskForPassword(window);
     UpdateWindow(window);
-    if (JobGoesOn(DecideJobOutcome(JobStep::PasswordChecked))) DecryptBody();
+    if (JobGoesOn(JobStep::PasswordChecked)) DecryptBody();
     UpdateWindow(window);
 }
 
@@ -43,7 +43,7 @@ void OnDecrypt(HWND window) {
     PrepareDecryption();
     // A header that cannot be read, or is no container, ends the job before
     // anything is written.
-    if (!JobGoesOn(DecideJobOutcome(JobStep::HeaderRead))) return;
+    if (!JobGoesOn(JobStep::HeaderRead)) return;
 
     // The container decides: its mode replaces whatever the check box set.
     if (appState.passwordMode == PASSWORD_MODE_ON) {

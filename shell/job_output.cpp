@@ -31,7 +31,8 @@ void StopJob(const char* message) {
     if (message != nullptr) ShowError(message);
 }
 
-bool JobGoesOn(JobOutcome outcome) {
+bool JobGoesOn(JobStep stepDone) {
+    const JobOutcome outcome = DecideJobOutcome(stepDone);
     if (outcome == JobOutcome::Done) return true;
     StopJob(JobOutcomeMessage(outcome));
     return false;

@@ -19,10 +19,10 @@ FILE* OpenJobOutput(const char* destination);
 // nothing when it is null (a cancelled dialog stays silent).
 void StopJob(const char* message);
 
-// After a step before the pass (the header read, the password step), with
-// what DecideJobOutcome said of it: true when the job goes on; otherwise
-// stops the job with the outcome's message, if it has one, and returns false.
-bool JobGoesOn(JobOutcome outcome);
+// After a step before the pass (the header read, the password step): true
+// when DecideJobOutcome says the job goes on; otherwise stops the job with the
+// outcome's message, if it has one, and returns false.
+bool JobGoesOn(JobStep stepDone);
 
 // After a pass (which closed both streams): moves a complete output into
 // place and returns true; otherwise deletes it, resets the progress display,

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "bar_throttle.h"
 #include "command_handling.h"
 #include "commands.h"
 #include "quillon_engine.h"
@@ -100,7 +101,7 @@ void CreateChildControls() {
             SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
         }
         if (child == windowHandles.progressBar) {
-            SendMessageA(child, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+            SendMessageA(child, PBM_SETRANGE, 0, MAKELPARAM(BAR_MINIMUM, BAR_MAXIMUM));
         }
         if (child == windowHandles.iconStatic) {
             SendMessageA(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));

@@ -130,16 +130,6 @@ std::string ManifestOf(const std::string& modulePath) {
     return manifest;
 }
 
-template <typename Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(100);
-    }
-    return true;
-}
-
 }  // namespace
 
 class Installer : public ::testing::Test {
@@ -171,7 +161,7 @@ protected:
     // file, so its end is seen in what it removes.
     void UninstallSilently() {
         ASSERT_EQ(RunAndWait(UninstallValue("UninstallString") + " /S"), 0) << "the uninstaller failed";
-        WaitUntil([] { return !UninstallKeyExists(HKEY_CURRENT_USER); }, INSTALLER_TIMEOUT_MS);
+        WaitFor([] { return !UninstallKeyExists(HKEY_CURRENT_USER); }, INSTALLER_TIMEOUT_MS);
     }
 
     std::string parent;

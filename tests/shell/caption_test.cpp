@@ -76,12 +76,6 @@ InkExtent InkOfOneLine(const std::string& text, HFONT font) {
     return FindInk(pixels, WIDTH, all);
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // The part of a control where the first line of its text is drawn: the top
 // line of a label or a group box (the controls a group box frames lie in its
 // rectangle too), and a button clear of its frame or of its check box's

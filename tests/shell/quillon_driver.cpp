@@ -10,26 +10,9 @@
 
 namespace {
 
-constexpr DWORD POLL_INTERVAL_MS = 20;
 constexpr char DIALOG_CLASS[] = "#32770";
 constexpr char MESSAGE_BOX_TITLE[] = "Quillon Version 1.0";
 constexpr char PASSWORD_DIALOG_TITLE[] = "Acc\xE8s Fichier";
-
-template <typename Predicate>
-bool WaitFor(Predicate ready, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (!ready()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(POLL_INTERVAL_MS);
-    }
-    return true;
-}
-
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 struct DialogSearch {
     DWORD processId;
@@ -100,6 +83,12 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM parameter) {
 }
 
 }  // namespace
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
 
 std::string BesideQuillon(const std::string& name) {
     char path[MAX_PATH];

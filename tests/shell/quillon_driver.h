@@ -15,6 +15,19 @@
 // How long a step may take before the test gives up (the longest job with
 // its pauses lasts under 9 seconds).
 constexpr DWORD STEP_TIMEOUT_MS = 20000;
+// How often a wait looks again.
+constexpr DWORD POLL_INTERVAL_MS = 20;
+
+// Waits until `ready()` holds; false after the timeout.
+template <typename Predicate>
+bool WaitFor(Predicate ready, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!ready()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(POLL_INTERVAL_MS);
+    }
+    return true;
+}
 
 struct Quillon {
     PROCESS_INFORMATION process;
@@ -36,6 +49,8 @@ long CloseQuillon(Quillon* quillon);
 // Ends a program that a failed test left running.
 void KillQuillon(Quillon* quillon);
 
+// The class name of a window.
+std::string ClassOf(HWND window);
 // Class, title and owner of a window, for failure messages.
 std::string Describe(HWND window);
 
