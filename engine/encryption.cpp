@@ -91,14 +91,17 @@ static void WriteHeader() {
     }
 }
 
-void RunEncryption() {
+void PrepareEncryption() {
     appState.readFailed = 0;
     appState.writeFailed = 0;
     appState.sourceChanged = 0;
     appState.containerInvalid = 0;
-    RewindOutput();
     CountCharacters();
     StartProgress();
+}
+
+void RunPreparedEncryption() {
+    RewindOutput();
     WriteHeader();
 
     RewindInput();
@@ -119,4 +122,9 @@ void RunEncryption() {
 
     FinishProgress();
     CloseStreams();
+}
+
+void RunEncryption() {
+    PrepareEncryption();
+    RunPreparedEncryption();
 }

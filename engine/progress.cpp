@@ -12,7 +12,9 @@
 void CountCharacters() {
     RewindInput();
     appState.currentChar = static_cast<signed char>(EOF);
-    appState.charCount = CountInputToEnd();
+    bool bareLineFeedFound = false;
+    appState.charCount = CountInputToEnd(&bareLineFeedFound);
+    appState.bareLineFeedFound = bareLineFeedFound ? 1 : 0;
 }
 
 void StartProgress() {

@@ -29,11 +29,12 @@ inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPos
 
 // Rewinds appState.inputStream, reads it to its end and sets
 // appState.charCount to the characters that the engine's reader gives (so a
-// CR LF pair counts once on Windows). Leaves the stream at its end and
-// currentChar at EOF. Always by reading, never by the size the system
-// reports: a pseudo-file (/proc reports 0 bytes, sysfs 4096) is a regular
-// file whose size is not its length, and the pass takes any other number of
-// characters than the count for a source that changed.
+// CR LF pair counts once with CR LF line ends) and appState.bareLineFeedFound.
+// Leaves the stream at its end and currentChar at EOF. Always by reading,
+// never by the size the system reports: a pseudo-file (/proc reports 0
+// bytes, sysfs 4096) is a regular file whose size is not its length, and the
+// pass takes any other number of characters than the count for a source that
+// changed.
 void CountCharacters();
 
 // progressStep = 100 / charCount as a 32-bit real (100 for an empty input, so

@@ -133,14 +133,27 @@ static uint32_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t 
     return pairs;
 }
 
-int64_t CountInputToEnd() {
+// The line feeds in `bytes`: where the count finds that a text would not come
+// back as it is, on the same pass over the bytes as the pairs.
+static uint32_t LineFeeds(const unsigned char* bytes, std::size_t count) {
+    uint32_t lineFeeds = 0;
+    for (std::size_t i = 0; i < count; ++i) lineFeeds += bytes[i] == '\n';
+    return lineFeeds;
+}
+
+int64_t CountInputToEnd(bool* bareLineFeedFound) {
     FILE* const stream = appState.inputStream;
     int64_t characters = 0;
     bool carriageReturnBefore = false;
+    *bareLineFeedFound = false;
     for (;;) {
         const std::size_t got = std::fread(reader.block, 1, inputBlockSize, stream);
         characters += static_cast<int64_t>(got);
-        if (TEXT_LINE_ENDS_ARE_CRLF) characters -= CarriageReturnLineFeeds(reader.block, got, &carriageReturnBefore);
+        if (TEXT_LINE_ENDS_ARE_CRLF) {
+            const uint32_t pairs = CarriageReturnLineFeeds(reader.block, got, &carriageReturnBefore);
+            characters -= pairs;
+            if (LineFeeds(reader.block, got) != pairs) *bareLineFeedFound = true;
+        }
         if (got < inputBlockSize) {
             if (std::ferror(stream)) appState.readFailed = 1;
             return characters;

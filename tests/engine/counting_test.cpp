@@ -82,3 +82,39 @@ TEST_F(Counting, AStreamThatCannotSeekIsCountedByReading) {
     appState.inputStream = nullptr;
 }
 #endif
+
+// With CR LF line ends, a text comes back from its container byte for byte
+// unless an LF in it follows no CR: the count says so, whatever the reads
+// cut (a CR LF split by them included), for a front end to ask before the
+// pass. With LF line ends every text comes back, and the count says nothing.
+TEST_F(Counting, NotesALineFeedThatFollowsNoCarriageReturn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool bareWithCrLf;  // whether the count notes one with CR LF line ends
+    } cases[] = {
+        {"an empty text", "", false},
+        {"Windows lines", "un\r\ndeux\r\n", false},
+        {"a lone CR, and CR CR LF", "a\rb\r\r\nc", false},
+        {"Unix lines", "un\ndeux\n", true},
+        {"one LF first", "\nsuite\r\n", true},
+        {"CR LF then LF", "a\r\n\nb", true},
+        {"LF CR", "a\n\rb", true},
+        {"a binary file", AllByteValues(), true},
+        {"a long text of Windows lines", RandomText(5000, 15, "ab\r\xE9") + "\r\n", false},
+    };
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, STREAM_BLOCK_SIZE}) {
+        for (const Case& c : cases) {
+            SetInputBlockSize(blockSize);
+            const JobFiles files(c.text);
+            PrepareEncryption();
+            const bool expected = TEXT_LINE_ENDS_ARE_CRLF && c.bareWithCrLf;
+            EXPECT_EQ(expected, !ReferenceComesBackUnchanged(c.text, TEXT_LINE_ENDS)) << c.what;
+            EXPECT_EQ(appState.bareLineFeedFound, expected ? 1 : 0) << c.what << ", blocks of " << blockSize;
+            // The pass after the count writes what RunEncryption writes.
+            RunPreparedEncryption();
+            EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done) << c.what;
+            EXPECT_EQ(ReadFileBytes(files.outputPath), ReferenceContainer(c.text, nullptr, TEXT_LINE_ENDS)) << c.what;
+        }
+    }
+}

@@ -112,9 +112,10 @@ void FuzzRoundTrip(const FuzzCase& fuzzCase) {
     const std::string& text = fuzzCase.file;
     appState.passwordMode = fuzzCase.withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     EnterPassword(password, END_MARK[0]);
-    const std::string container = RunOnMemory(text, [] {
+    const std::string container = RunOnMemory(text, [&] {
         RunEncryption();
         Check(DecideJobOutcome(JobStep::PassRun) == JobOutcome::Done);
+        Check(appState.bareLineFeedFound == (ReferenceComesBackUnchanged(text, CONVENTION) ? 0 : 1));
     });
     Check(container == ReferenceContainer(text, fuzzCase.withPassword ? &password : nullptr, CONVENTION));
 
