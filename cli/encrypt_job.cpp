@@ -1,8 +1,10 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
 #include <cerrno>
 
+#include "cp1252.h"
 #include "job_files.h"
 #include "jobs.h"
+#include "line_end_messages.h"
 #include "messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
@@ -28,6 +30,14 @@ int RunEncryptJob(const CliConfig& config) {
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();
     errno = 0;  // what the pass leaves here says why it failed, if it does
-    RunEncryption();
+    PrepareEncryption();
+    if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
+        ClearProgressLine();
+        const int status = AbandonJob(&files);
+        ReportProblem(files.source, Cp1252ToUtf8(LINE_ENDS_CHANGE_REASON) +
+                                        " (--allow-line-end-change pour le crypter quand même)");
+        return status;
+    }
+    RunPreparedEncryption();
     return FinishJob(&files);
 }

@@ -19,7 +19,8 @@ constexpr char SOURCE_CHANGED_REASON[] = "le fichier source a changé pendant le
 
 constexpr char HELP_TEXT[] =
     "Usage :\n"
-    "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
+    "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet]\n"
+    "                      [--allow-line-end-change] SOURCE DESTINATION\n"
     "  quillon-cli decrypt [--password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
     "  quillon-cli --help | --version\n"
     "\n"
@@ -30,6 +31,8 @@ constexpr char HELP_TEXT[] =
     "                           sans l'afficher (encrypt)\n"
     "  --password-file FICHIER  le mot de passe est la première ligne de FICHIER (UTF-8)\n"
     "  --quiet                  pas de barre de progression\n"
+    "  --allow-line-end-change  crypte même un texte dont les fins de ligne\n"
+    "                           changeront au décryptage (encrypt, sous Windows)\n"
     "\n"
     "Un mot de passe a au plus 29 caractères, tous de Windows-1252 ; il ne se donne\n"
     "jamais sur la ligne de commande. decrypt le demande au terminal quand le\n"

@@ -26,6 +26,8 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             optionsEnded = true;
         } else if (argument == "--quiet") {
             config->quiet = true;
+        } else if (argument == "--allow-line-end-change" && encrypt) {
+            config->allowLineEndChange = true;
         } else if (argument == "--help") {
             config->command = CliCommand::Help;
             return "";

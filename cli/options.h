@@ -15,6 +15,10 @@ struct CliConfig {
     std::string passwordFile;
     // --quiet: no progress bar.
     bool quiet = false;
+    // --allow-line-end-change: encrypt a text that would not come back the
+    // same (with CR LF line ends, one holding an LF that no CR precedes)
+    // instead of refusing it (encrypt only).
+    bool allowLineEndChange = false;
     // The file to read: a text (encrypt) or a container (decrypt).
     std::string source;
     // The file to write, or "-" for standard output.

@@ -42,7 +42,9 @@ std::string TempPath(const std::string& stem) {
     for (char& c : name) {
         if (c == '/') c = '-';
     }
-    return "tmp-" + name + "-" + std::to_string(++counter) + "-" + stem;
+    // Both conventions' programs run side by side in one folder.
+    const std::string convention = TEXT_LINE_ENDS_ARE_CRLF ? "crlf-" : "lf-";
+    return "tmp-" + convention + name + "-" + std::to_string(++counter) + "-" + stem;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
