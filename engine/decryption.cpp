@@ -80,9 +80,9 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
         uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
         if constexpr (!takesPositions) {
-            unshownAdvances += SetBits(starts);
+            unshownAdvances += CountSetBits(starts);
             out = PutGroupTokens(out, body, starts, [](unsigned char) {});
-        } else if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
+        } else if (TakeStretchAdvancesIfLeft(progress, CountSetBits(starts))) {
             // Most groups lie inside a stretch of exact steps: their advances
             // are then taken at once, and no token tests whether it ends.
             out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });

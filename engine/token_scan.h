@@ -115,7 +115,7 @@ inline unsigned LowestBit(uint32_t mask) {
 }
 
 // The number of set bits of a mask: the tokens that start in a group.
-inline unsigned SetBits(uint32_t mask) {
+inline unsigned CountSetBits(uint32_t mask) {
     mask = mask - ((mask >> 1) & 0x55555555u);
     mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
     mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
