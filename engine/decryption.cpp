@@ -78,16 +78,13 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     // second character of a pair that the group's last byte leads.
     uint32_t pairCarried = 0;
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
-        uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
-        if constexpr (!takesPositions) {
+        const uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
+        if constexpr (takesPositions) {
+            AdvanceProgressRunTimes(progress, CountSetBits(starts),
+                                    [&](auto advance) { out = PutGroupTokens(out, body, starts, advance); });
+        } else {
             unshownAdvances += CountSetBits(starts);
             out = PutGroupTokens(out, body, starts, [](unsigned char) {});
-        } else if (TakeStretchAdvancesIfLeft(progress, CountSetBits(starts))) {
-            // Most groups lie inside a stretch of exact steps: their advances
-            // are then taken at once, and no token tests whether it ends.
-            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });
-        } else {
-            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceProgressRun(progress, first); });
         }
         body += TOKEN_GROUP_SIZE;
     }
@@ -113,7 +110,7 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
         body += 1 + isLead;
     }
     CommitOutput(out);
-    if constexpr (!takesPositions) progress = AdvancedUnshown(progress, unshownAdvances);
+    if constexpr (!takesPositions) progress = RunAfterUnshownAdvances(progress, unshownAdvances);
     return progress;
 }
 
@@ -139,10 +136,9 @@ void RunDecryption() {
                                   : DecodeBlockUnshown(progress, decoder, block);
     }
     if (read != bodyLength) appState.sourceChanged = 1;
-    // The read that met the end. After a lone lead character at the very end,
-    // that read of its second character had no advance; the next read, at the
-    // end again, has this one.
-    progress = AdvancedAtEndOfInput(progress);
+    // With the advance of the read that met the end. After a lone lead
+    // character at the very end, that read of its second character has no
+    // advance; the next read, at the end again, has this one.
     EndProgressRun(progress);
     FinishOutput();
 
