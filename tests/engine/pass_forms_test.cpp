@@ -135,45 +135,32 @@ PassEnd RunPass(bool decrypting, const std::string& input, const ProgressDisplay
     return end;
 }
 
+// Both forms of the pass on `input`, for every read size, against the plain
+// pass, which the form without positions matches but for the calls.
+void ExpectBothFormsArePlain(bool decrypting, const std::string& input) {
+    const PassEnd plain = RunPass(decrypting, input, nullptr);
+    PassEnd unshown = plain;
+    unshown.calls.clear();
+    for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
+        SetInputBlockSize(blockSize);
+        EXPECT_EQ(RunPass(decrypting, input, &recordingCalls), plain) << input.size() << " bytes, reads of " << blockSize;
+        EXPECT_EQ(RunPass(decrypting, input, &noPositions), unshown) << input.size() << " bytes, reads of " << blockSize;
+    }
+    SetInputBlockSize(STREAM_BLOCK_SIZE);
+}
+
 }  // namespace
 
 TEST_F(EncryptionPass, BothFormsAreThePlainPassForEveryReadSize) {
-    const std::string texts[] = {
-        "",
-        RandomText(1500, 21, FRENCH_LIKE_ALPHABET),
-        AllByteValues() + "\r\n\r\r\n\n" + AllByteValues(),
-    };
-    for (const std::string& text : texts) {
-        const PassEnd plain = RunPass(false, text, nullptr);
-        for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
-            SetInputBlockSize(blockSize);
-            EXPECT_EQ(RunPass(false, text, &recordingCalls), plain) << text.size() << " bytes, reads of " << blockSize;
-            PassEnd unshown = plain;
-            unshown.calls.clear();
-            EXPECT_EQ(RunPass(false, text, &noPositions), unshown) << text.size() << " bytes, reads of " << blockSize;
-            SetInputBlockSize(STREAM_BLOCK_SIZE);
-        }
-    }
+    ExpectBothFormsArePlain(false, "");
+    ExpectBothFormsArePlain(false, RandomText(1500, 21, FRENCH_LIKE_ALPHABET));
+    ExpectBothFormsArePlain(false, AllByteValues() + "\r\n\r\r\n\n" + AllByteValues());
 }
 
 TEST_F(DecryptionPass, BothFormsAreThePlainPassForEveryReadSize) {
-    const std::string bodies[] = {
-        "",
-        Encrypt(RandomText(1500, 22, FRENCH_LIKE_ALPHABET)).substr(8),
-        // Random bytes: runs of leads of every length, codes that are none,
-        // a lone lead at the end, CR LF pairs and raw line feeds.
-        RandomText(1500, 23, "0123456789AZ#*\r\n\xE9&") + "7",
-    };
-    for (const std::string& body : bodies) {
-        const std::string container = "[QLN20]0" + body;
-        const PassEnd plain = RunPass(true, container, nullptr);
-        for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
-            SetInputBlockSize(blockSize);
-            EXPECT_EQ(RunPass(true, container, &recordingCalls), plain) << body.size() << " bytes, reads of " << blockSize;
-            PassEnd unshown = plain;
-            unshown.calls.clear();
-            EXPECT_EQ(RunPass(true, container, &noPositions), unshown) << body.size() << " bytes, reads of " << blockSize;
-            SetInputBlockSize(STREAM_BLOCK_SIZE);
-        }
-    }
+    ExpectBothFormsArePlain(true, "[QLN20]0");
+    ExpectBothFormsArePlain(true, Encrypt(RandomText(1500, 22, FRENCH_LIKE_ALPHABET)));
+    // Random bytes: runs of leads of every length, codes that are none, CR LF
+    // pairs and raw line feeds, and a lone lead at the end.
+    ExpectBothFormsArePlain(true, "[QLN20]0" + RandomText(1500, 23, "0123456789AZ#*\r\n\xE9&") + "7");
 }
