@@ -62,6 +62,24 @@ class RoundTrip(CliTestCase):
         self.assertEqual(self.read("crlf.qL2"),
                          b"[QLN20]0039D299D" if ON_WINDOWS else b"[QLN20]003\r9D29\r9D")
 
+    def test_a_text_that_would_not_come_back_the_same_is_refused_on_windows(self):
+        self.write("unix.txt", b"un\ndeux\r\n")
+        self.write("windows.txt", b"un\r\ndeux\r\n")
+        result = self.run_cli("encrypt", "unix.txt", "unix.qL2", accept_line_end_change=False)
+        if ON_WINDOWS:
+            self.assertFailsWith(result, 1, "unix.txt: Ce fichier ne redeviendra pas identique au "
+                                 "décryptage : ses fins de ligne seront changées, ou ce n'est pas un "
+                                 "fichier texte.")
+            self.assertEqual(self.listing(), ["unix.txt", "windows.txt"])
+            self.assertSucceeds(self.run_cli("encrypt", "--allow-line-end-change", "unix.txt", "unix.qL2",
+                                             accept_line_end_change=False))
+        else:
+            self.assertSucceeds(result)
+        self.assertEqual(self.read("unix.qL2"), b"[QLN20]04F2N9D14#4F9S" + (b"9D" if ON_WINDOWS else b"\r9D"))
+        self.assertSucceeds(self.run_cli("encrypt", "windows.txt", "windows.qL2", accept_line_end_change=False))
+        self.assertFailsWith(self.run_cli("decrypt", "--allow-line-end-change", "windows.qL2", "out.txt"), 2,
+                             "option inconnue pour decrypt")
+
     def test_an_existing_destination_is_replaced_and_the_source_may_be_it(self):
         self.write("text.txt", b"the text\n")
         self.write("c.qL2", b"an older container")
