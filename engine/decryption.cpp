@@ -115,7 +115,8 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
 }
 
 // Kept out of RunDecryption, so that the form for a display that takes
-// positions is inlined there alone: beside this one it took 5 % more instructions.
+// positions is inlined there alone: natively that pass over a 3 MB text's
+// container runs 4 % fewer instructions so (callgrind: 79.0 M against 82.2 M).
 [[gnu::noinline]] static ProgressRun DecodeBlockUnshown(ProgressRun progress, Decoder& decoder, InputBlock block) {
     return DecodeBlock<false>(progress, decoder, block);
 }

@@ -56,8 +56,9 @@ static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
 
 // The same block for a display that takes no positions: the bytes alone,
 // then all of the block's advances at once. Kept out of RunEncryption, so
-// that the form for a display that takes positions is inlined there alone:
-// out of line, it ran about 10 % slower.
+// that the form for a display that takes positions is inlined there alone,
+// as in the decryption pass, for the 32-bit build's few registers; natively
+// it makes no difference (callgrind over 3 MB: 50.6 M instructions either way).
 [[gnu::noinline]] static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
     // Unrolled: natively a quiet job over a 3 MB text runs 30 % fewer

@@ -117,7 +117,7 @@ static void AddStepPlainly(ProgressRun& run) {
     StartStretch(run);
 }
 
-ProgressRun progress_detail::AdvancedPlainly(ProgressRun run, int charRead) {
+ProgressRun progress_detail::RunAfterPlainAdvance(ProgressRun run, int charRead) {
     AddStepPlainly(run);
     appState.progressTotal = run.total;
     appState.currentChar = static_cast<signed char>(charRead);

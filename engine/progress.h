@@ -78,7 +78,7 @@ ProgressRun BeginProgressRun();
 namespace progress_detail {
 // The advance where no stretch covers it: one 32-bit add of the step, then
 // the start of the next stretch when one is exact.
-ProgressRun AdvancedPlainly(ProgressRun run, int charRead);
+ProgressRun RunAfterPlainAdvance(ProgressRun run, int charRead);
 
 // One advance of the stretch, which has room for it.
 inline void AdvanceInStretch(ProgressRun& run, int charRead) {
@@ -96,7 +96,7 @@ inline void AdvanceInStretch(ProgressRun& run, int charRead) {
 // reads them finds them current.
 inline void AdvanceProgressRun(ProgressRun& run, int charRead) {
     if (run.stretchLeft == 0) {
-        run = progress_detail::AdvancedPlainly(run, charRead);
+        run = progress_detail::RunAfterPlainAdvance(run, charRead);
         return;
     }
     --run.stretchLeft;
