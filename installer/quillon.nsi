@@ -156,7 +156,6 @@ Section "Uninstall"
   Delete "$INSTDIR\LISEZMOI.txt"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
 
   ; The file type, and .qL2 unless another program has taken it since.
   DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
@@ -166,4 +165,7 @@ Section "Uninstall"
   ${EndIf}
   DeleteRegKey /ifempty HKCU "${CLASSES}\.qL2"
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i ${SHCNF_IDLIST}, p 0, p 0)'
+
+  ; Last, so that Quillon stays listed as installed until all else is gone.
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -45,23 +45,38 @@ std::string StartMenuShortcut() {
     return std::string(programs) + "\\Quillon.lnk";
 }
 
-// Runs a command line and waits for it; its exit code, or -1 when it did not
-// start or end in time.
-long RunAndWait(std::string commandLine) {
+// Starts a program without waiting for it; its process, or none.
+bool Launch(std::string commandLine, Quillon* program) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
+    *program = Quillon{};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return -1;
+                        &program->process)) {
+        return false;
     }
+    program->processId = program->process.dwProcessId;
+    return true;
+}
+
+// Waits for a program to end (ended by force after the timeout); its exit
+// code, or -1.
+long WaitForExit(Quillon* program) {
     DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(process.hProcess, &exitCode);
-    if (!ended) TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const bool ended = WaitForSingleObject(program->process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(program->process.hProcess, &exitCode);
+    if (!ended) TerminateProcess(program->process.hProcess, 99);
+    CloseHandle(program->process.hProcess);
+    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
+    program->process = PROCESS_INFORMATION{};
     return ended ? static_cast<long>(exitCode) : -1;
+}
+
+// Runs a command line and waits for it; its exit code, or -1 when it did not
+// start or end in time.
+long RunAndWait(const std::string& commandLine) {
+    Quillon program{};
+    if (!Launch(commandLine, &program)) return -1;
+    return WaitForExit(&program);
 }
 
 bool KeyExists(HKEY root, const char* path) {
@@ -113,32 +128,6 @@ Quillon ProcessOf(HWND window) {
     program.process.hProcess =
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, program.processId);
     return program;
-}
-
-// Starts a program without waiting for it; its process, or none.
-bool Launch(std::string commandLine, Quillon* program) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    *program = Quillon{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &program->process)) {
-        return false;
-    }
-    program->processId = program->process.dwProcessId;
-    return true;
-}
-
-// Waits for a program to end (ended by force after the timeout); its exit
-// code, or -1.
-long WaitForExit(Quillon* program) {
-    DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(program->process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(program->process.hProcess, &exitCode);
-    if (!ended) TerminateProcess(program->process.hProcess, 99);
-    CloseHandle(program->process.hProcess);
-    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
-    program->process = PROCESS_INFORMATION{};
-    return ended ? static_cast<long>(exitCode) : -1;
 }
 
 // The page inside an installer's window.
@@ -255,7 +244,8 @@ protected:
 
     // The uninstaller registered for "Programmes et fonctionnalit\xE9s", run
     // silently. It runs on from a copy of itself so that it can delete its own
-    // file, so its end is seen in what it removes.
+    // file, so its end is seen when its registration, which it removes last,
+    // is gone.
     void UninstallSilently() {
         ASSERT_EQ(RunAndWait(UninstallValue("UninstallString") + " /S"), 0) << "the uninstaller failed";
         WaitFor([] { return !UninstallKeyExists(HKEY_CURRENT_USER); }, INSTALLER_TIMEOUT_MS);
