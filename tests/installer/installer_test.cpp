@@ -290,9 +290,12 @@ TEST_F(Installer, InstallsForTheUserAloneAFolderAShortcutAndARegistration) {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, EXTENSION_KEY)) << "file type registered for all users";
 
     // The installed files bear the time of the release's sources, as the
-    // installer's own file does.
+    // installer's own file does, to the two seconds the installer keeps of
+    // it (as zip archives do).
+    constexpr ULONGLONG TWO_SECONDS = 20000000;  // in 100 ns
     for (const char* file : {"quillon.exe", "quillon-cli.exe", "LISEZMOI.txt"}) {
-        EXPECT_EQ(LastWriteTime(folder + "\\" + file), LastWriteTime(InstallerPath())) << file;
+        EXPECT_EQ(LastWriteTime(folder + "\\" + file), LastWriteTime(InstallerPath()) / TWO_SECONDS * TWO_SECONDS)
+            << file;
     }
 
     ASSERT_TRUE(StartQuillon(&quillon, program)) << "the installed quillon.exe shows no window";
