@@ -33,24 +33,33 @@ class RoundTrip(CliTestCase):
     def test_every_text_comes_back_with_and_without_a_password(self):
         self.write("secret.txt", "Mot de passe sûr\n".encode("utf-8"))
         self.write("empty.txt", b"")
-        password_options = {"none": [], "password": ["--password-file", "secret.txt"],
-                            "empty password": ["--password-file", "empty.txt"]}
         for text_name, text in TEXTS.items():
-            for option_name, options in password_options.items():
-                with self.subTest(text=text_name, password=option_name):
-                    self.write("in.txt", text)
-                    self.assertSucceeds(self.run_cli("encrypt", *options, "in.txt", "c.qL2"))
-                    self.assertSucceeds(self.run_cli("decrypt", *options, "c.qL2", "out.txt"))
-                    self.assertEqual(self.read("out.txt"), as_decrypted(text))
-                    self.assertNotIn(b"\n", self.read("c.qL2"))
+            self.write("in.txt", text)
+            with self.subTest(text=text_name, password="none"):
+                self.assertSucceeds(self.run_cli("encrypt", "in.txt", "plain.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", "plain.qL2", "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
+                self.assertNotIn(b"\n", self.read("plain.qL2"))
+            with self.subTest(text=text_name, password="password"):
+                options = ["--password-file", "secret.txt"]
+                self.assertSucceeds(self.run_cli("encrypt", *options, "in.txt", "c.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", *options, "c.qL2", "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
+                self.assertNotIn(b"\n", self.read("c.qL2"))
+            with self.subTest(text=text_name, password="empty, as the window allows"):
+                # quillon-cli makes no such container; the window does.
+                self.write("window.qL2", b"[QLN20]1&" + self.read("plain.qL2")[len(b"[QLN20]0"):])
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "empty.txt", "window.qL2",
+                                                 "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
 
-    def test_an_empty_text_gives_the_8_and_9_byte_containers(self):
+    def test_an_empty_text_gives_the_8_byte_container(self):
         self.write("empty.txt", b"")
         self.assertSucceeds(self.run_cli("encrypt", "empty.txt", "plain.qL2"))
-        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "empty.txt", "empty.txt",
-                                         "guarded.qL2"))
         self.assertEqual(self.read("plain.qL2"), b"[QLN20]0")
-        self.assertEqual(self.read("guarded.qL2"), b"[QLN20]1&")
+        self.write("guarded.qL2", b"[QLN20]1&")
+        self.assertSucceeds(self.run_cli("decrypt", "--password-file", "empty.txt", "guarded.qL2", "out.txt"))
+        self.assertEqual(self.read("out.txt"), b"")
 
     def test_the_container_is_the_same_for_lf_and_cr_lf_texts_on_windows(self):
         self.write("lf.txt", b"a\nb\n")
@@ -282,7 +291,7 @@ class Refusals(CliTestCase):
                 result = subprocess.run(command(job, "pipe", "out"), cwd=self.folder, timeout=10,
                                         stdin=subprocess.DEVNULL, capture_output=True)
                 self.assertEqual(result.returncode, 1)
-                self.assertIn(CANNOT_READ + " (ce n'est pas un fichier ordinaire",
+                self.assertIn(CANNOT_READ + " (c'est un tube nommé qu'aucun programme n'écrit)",
                               result.stderr.decode("utf-8"))
                 self.assertEqual(self.listing(), ["pipe"])
 
