@@ -196,11 +196,27 @@ def grow_by_2_mb(path):
         f.write(b"0" * 2_000_000)
 
 
+def rewrite_at_the_same_size(path):
+    """Only the system's times tell: the length read is the length counted."""
+    with open(path, "r+b") as f:
+        f.write(b"X" * 1000)
+
+
+EDITOR_TEXT = b"the editor's newer text\n"
+
+
+def save_anew_by_rename(path):
+    """As an editor saves: a new file renamed over the old one."""
+    with open(path + ".new", "wb") as f:
+        f.write(EDITOR_TEXT)
+    os.rename(path + ".new", path)
+
+
 @unittest.skipIf(ON_WINDOWS, "/proc and POSIX signals; the window's test covers the Windows build")
 class ChangedSource(CliTestCase):
-    """The passes read the source twice: a source cut or grown between the
-    count and the end of the pass must fail the job, not give a container or
-    a text that matches neither version."""
+    """The passes read the source twice: a source cut, grown or rewritten in
+    place between the count and the end of the pass must fail the job, not
+    give a container or a text that matches neither version."""
 
     SOURCE_CHANGED = CANNOT_READ + " (le fichier source a changé pendant le travail)\n"
     BIG_TEXT = b"Une ligne de texte assez longue pour que le travail dure.\n" * 350_000  # 20 MB
@@ -252,10 +268,10 @@ class ChangedSource(CliTestCase):
                 continue
         return position, output_size
 
-    def test_a_source_cut_or_grown_during_the_pass_fails_with_erreur_004(self):
+    def test_a_source_cut_grown_or_rewritten_during_the_pass_fails_with_erreur_004(self):
         self.write("text.txt", self.BIG_TEXT)
         self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
-        changes = {"cut": cut_to_a_third, "grown": grow_by_2_mb}
+        changes = {"cut": cut_to_a_third, "grown": grow_by_2_mb, "rewritten at the same size": rewrite_at_the_same_size}
         for job, source, destination, original in (("encrypt", "text.txt", "out.qL2", self.BIG_TEXT),
                                                    ("decrypt", "c.qL2", "out.txt", self.read("c.qL2"))):
             for name, change in changes.items():
@@ -276,6 +292,28 @@ class ChangedSource(CliTestCase):
                     self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
                     self.assertEqual(self.read(destination), b"older file")
                     self.assertEqual(self.listing(), before)
+
+
+    def test_a_source_saved_anew_while_it_is_also_the_destination_is_kept(self):
+        """`encrypt f f` while an editor saves f by rename: the job read the
+        old file to its end, but must not replace the editor's newer one."""
+        for job in ("encrypt", "decrypt"):
+            with self.subTest(job):
+                self.write("f", self.BIG_TEXT)
+                if job == "decrypt":
+                    self.assertSucceeds(self.run_cli("encrypt", "f", "f"))
+                with tempfile.TemporaryFile() as stderr:
+                    process = subprocess.Popen(command(job, "f", "f"), cwd=self.folder, stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=stderr)
+                    caught = self.change_source_in_the_pass(process, "f", save_anew_by_rename)
+                    status = process.wait(timeout=120)
+                    stderr.seek(0)
+                    message = stderr.read().decode("utf-8")
+                self.assertTrue(caught, "the job ended before its pass could be caught")
+                self.assertEqual(status, 1, message)
+                self.assertEqual(message, f"quillon-cli: f: {self.SOURCE_CHANGED}")
+                self.assertEqual(self.read("f"), EDITOR_TEXT)
+                self.assertEqual(self.listing(), ["f"])
 
 
 class Refusals(CliTestCase):

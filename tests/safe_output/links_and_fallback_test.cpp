@@ -17,6 +17,8 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include "safe_output_fixture.h"
@@ -128,23 +130,54 @@ TEST_F(SafeOutputTest, ADanglingLinkIsReplacedNotFollowed) {
     EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
 }
 
-// /dev/stdout on a pipe leads to /proc/self/fd/1, whose target "pipe:[...]"
-// names no path: the output goes into the pipe.
+// /proc/PID/fd/N of another process on a pipe: its target "pipe:[...]"
+// names no path, and the output goes into the pipe.
 TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const std::string destination = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
-    FILE* stream = OpenSafeOutput(&output, destination.c_str());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(output.direct);
-    std::fputs("through the pipe", stream);
-    std::fclose(stream);
-    EXPECT_TRUE(CommitSafeOutput(&output));
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(pipeEnds[0]);
+        pause();
+        _exit(0);
+    }
+    const std::string destination = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(pipeEnds[1]);
     close(pipeEnds[1]);
+    FILE* stream = OpenSafeOutput(&output, destination.c_str());
+    EXPECT_NE(stream, nullptr);
+    if (stream != nullptr) {
+        EXPECT_TRUE(output.direct);
+        std::fputs("through the pipe", stream);
+        std::fclose(stream);
+        EXPECT_TRUE(CommitSafeOutput(&output));
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
     char received[32] = {};
     EXPECT_EQ(read(pipeEnds[0], received, sizeof received), 16);
     EXPECT_STREQ(received, "through the pipe");
     close(pipeEnds[0]);
+}
+
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N: one of the caller's own
+// descriptors, which a pass must not be handed (it rewinds its output). On
+// a file it was followed to the file and replaced it whole.
+TEST_F(SafeOutputTest, AnOwnDescriptorIsNamedNotReplaced) {
+    const std::string file = PathOf("log");
+    WriteFile(file, "kept");
+    const int descriptor = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const std::string number = std::to_string(descriptor);
+    for (const std::string& name : {"/proc/self/fd/" + number, "/dev/fd/" + number}) {
+        EXPECT_EQ(OwnDescriptorNamedBy(name.c_str()), descriptor) << name;
+        EXPECT_EQ(OpenSafeOutput(&output, name.c_str()), nullptr) << name;
+        EXPECT_EQ(output.refusal, SafeOutputRefusal::OwnDescriptor) << name;
+    }
+    EXPECT_EQ(OwnDescriptorNamedBy("/dev/stdout"), 1);
+    EXPECT_EQ(OwnDescriptorNamedBy(file.c_str()), -1);
+    close(descriptor);
+    EXPECT_EQ(ReadFile(file), "kept");
 }
 
 // A file system that refuses O_TMPFILE (vfat, many FUSE ones), made by a
