@@ -109,6 +109,67 @@ TEST_F(LinkTest, EachLinkOfAChainIsChecked) {
     EXPECT_EQ(ReadFile(target), "root's file");
 }
 
+// The folder part of the path too: their link "tmp/theirs" to a root-only
+// folder was followed by the kernel's lookup when it gave the folder.
+TEST_F(LinkTest, ALinkInTheFolderPartMeetsTheRuleToo) {
+    fs::create_directory(folder / "private");
+    fs::permissions(folder / "private", fs::perms::owner_all);
+    WriteFile(PathOf("private/target.txt"), "root's file");
+    fs::create_directory(folder / "tmp");
+    ASSERT_EQ(chmod((folder / "tmp").c_str(), 01777), 0);
+    const std::string theirs = PathOf("tmp/theirs");
+    ASSERT_EQ(symlink(PathOf("private").c_str(), theirs.c_str()), 0);
+    ASSERT_EQ(lchown(theirs.c_str(), OTHER_USER, OTHER_USER), 0);
+    ASSERT_EQ(symlink("tmp/theirs/target.txt", PathOf("mine").c_str()), 0);
+
+    for (const std::string& destination : {PathOf("tmp/theirs/target.txt"), PathOf("tmp/./theirs/../theirs/x"),
+                                          PathOf("mine")}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(OpenSafeOutput(&output, destination.c_str()), nullptr);
+        EXPECT_EQ(output.refusal, SafeOutputRefusal::UnprotectedLink);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(ReadFile(PathOf("private/target.txt")), "root's file");
+    EXPECT_EQ(NamesIn(folder / "private"), std::set<std::string>{"target.txt"});
+}
+
+// A link the system cannot follow for a reason other than a missing target
+// is no dangling link: it was replaced by a plain file.
+TEST_F(SafeOutputTest, ALinkIntoALoopIsRefusedAndLeft) {
+    ASSERT_EQ(symlink("self/target", PathOf("self").c_str()), 0);
+    ASSERT_EQ(symlink("self/out.txt", PathOf("into-loop").c_str()), 0);
+    EXPECT_EQ(OpenSafeOutput(&output, PathOf("into-loop").c_str()), nullptr);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(PathOf("into-loop")));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"into-loop", "self"}));
+}
+
+// Run as another user, a link to a folder that user may not enter.
+TEST_F(LinkTest, ALinkToAPlaceTheCallerCannotReachIsRefusedAndLeft) {
+    fs::create_directory(folder / "private");
+    fs::permissions(folder / "private", fs::perms::owner_all);
+    fs::create_directory(folder / "theirs");
+    ASSERT_EQ(chown((folder / "theirs").c_str(), OTHER_USER, OTHER_USER), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const std::string link = PathOf("theirs/link.txt");
+    ASSERT_EQ(symlink(PathOf("private/target.txt").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), OTHER_USER, OTHER_USER), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(OTHER_USER) != 0 || setuid(OTHER_USER) != 0) _exit(2);
+        SafeOutput theirOutput{};
+        const bool refused = OpenSafeOutput(&theirOutput, link.c_str()) == nullptr && errno == EACCES;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(NamesIn(folder / "theirs"), std::set<std::string>{"link.txt"});
+}
+
 TEST_F(SafeOutputTest, ALinkOfTheCallersOwnIsWrittenThrough) {
     const std::string target = PathOf("target.txt");
     WriteFile(target, "old");
