@@ -100,8 +100,15 @@ bool OpenNamedSource(JobFiles* files) {
     switch (OpenSourceFile(files->source.c_str(), &stream)) {
         case SourceOpening::Opened:
             appState.inputStream = stream;
+            // Without the watch a rewrite in place would go unseen.
             files->watchingSource = StartFileWatch(stream, &files->sourceWatch);
-            return true;
+            if (files->watchingSource) return true;
+            {
+                const std::string reason = ReasonForError(errno);
+                CloseStreams();
+                ReportJobError(JobOutcome::CannotRead, files->source, reason);
+            }
+            return false;
         case SourceOpening::Stream:
             return SourceFromCopy(stream, files);
         case SourceOpening::Failed:

@@ -64,6 +64,25 @@ std::string ReasonForError(int errorNumber) {
         case EIO: return "erreur d'entrée-sortie";
         case EROFS: return "système de fichiers en lecture seule";
         case ENAMETOOLONG: return "nom trop long";
+        case EPIPE: return "le programme qui lisait la sortie s'est arrêté (tube fermé)";
+        case EBADF: return "descripteur inutilisable : fermé, ou pas ouvert dans ce sens";
+        case ELOOP: return "trop de liens symboliques à suivre : une boucle";
+        case ENXIO: return "aucun programme ne lit ce tube, ou le périphérique est absent";
+        case ENODEV: return "périphérique absent";
+        case EINTR: return "interrompu par un signal";
+        case EAGAIN: return "ressource momentanément indisponible";
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK: return "ressource momentanément indisponible";
+#endif
+        case ENFILE: return "trop de fichiers ouverts sur le système";
+        case EMFILE: return "trop de fichiers ouverts par le programme";
+        case EBUSY: return "fichier ou périphérique occupé";
+#if defined(ETXTBSY)
+        case ETXTBSY: return "fichier d'un programme en cours d'exécution";
+#endif
+#if defined(EOPNOTSUPP)
+        case EOPNOTSUPP: return "opération que ce système de fichiers ne permet pas";
+#endif
         default: return "";
     }
 }

@@ -195,9 +195,16 @@ bool IsWritable(SafeOutput* output, const DestinationPlace& place) {
 
 FILE* OpenDirectly(SafeOutput* output, const DestinationPlace& place) {
     output->direct = true;
-    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (place.throughSystemLink ? 0 : O_NOFOLLOW);
-    const int descriptor = openat(output->folder, output->name, flags);
+    // O_NONBLOCK: a named pipe that no program reads is refused at once
+    // (ENXIO) rather than waited on; writes wait as usual afterwards.
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (place.throughSystemLink ? 0 : O_NOFOLLOW);
+    int descriptor = openat(output->folder, output->name, flags);
     ReleaseSafeOutput(output);
+    const int opened = descriptor < 0 ? -1 : fcntl(descriptor, F_GETFL);
+    if (descriptor >= 0 && (opened == -1 || fcntl(descriptor, F_SETFL, opened & ~O_NONBLOCK) == -1)) {
+        CloseKeepingErrno(descriptor);
+        descriptor = -1;
+    }
     if (descriptor < 0) return nullptr;
     FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) CloseKeepingErrno(descriptor);

@@ -3,6 +3,7 @@ containers have their exact layout, and a failed job loses nothing and leaves
 nothing behind."""
 import os
 import random
+import resource
 import signal
 import subprocess
 import tempfile
@@ -185,6 +186,65 @@ class FailedJobs(CliTestCase):
                 self.assertFailsWith(result, 1, CANNOT_WRITE)
                 self.assertEqual(self.listing(), ["folder", "in.txt"])
                 self.assertEqual(os.listdir(self.path("folder")), [])
+
+
+@unittest.skipIf(ON_WINDOWS, "POSIX reasons; the Windows ones come from GetLastError")
+class Reasons(CliTestCase):
+    """Every failure says the system's reason, never a bare Erreur 003 or 004,
+    nor a wrong one."""
+
+    def run_with(self, arguments, **options):
+        options.setdefault("stdin", subprocess.DEVNULL)
+        options.setdefault("stdout", subprocess.DEVNULL)
+        result = subprocess.run(command(*arguments), cwd=self.folder, stderr=subprocess.PIPE, timeout=60, **options)
+        return result.returncode, result.stderr.decode("utf-8")
+
+    def test_each_failure_names_its_reason(self):
+        self.write("in.txt", b"text\n" * 100_000)
+        os.mkfifo(self.path("fifo"))
+        os.symlink("self/x", self.path("self"))
+        os.symlink("self/out.qL2", self.path("into-loop"))
+
+        def closed_pipe():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            return {"stdout": write_end}
+
+        def read_only_descriptor_0():
+            return {"stdin": open(os.devnull, "rb")}
+
+        def few_descriptors():
+            return {"preexec_fn": lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))}
+
+        cases = {
+            "a missing folder named with a slash": ("newdir/", {}, CANNOT_WRITE + " (fichier ou dossier introuvable)"),
+            "a named pipe no program reads": ("fifo", {}, CANNOT_WRITE + " (aucun programme ne lit ce tube"),
+            "a link into a loop": ("into-loop", {}, CANNOT_WRITE + " (trop de liens symboliques"),
+            "a standard output whose reader has gone": ("-", closed_pipe, CANNOT_WRITE + " (le programme qui lisait"),
+            "a descriptor open for reading only": ("/dev/fd/0", read_only_descriptor_0,
+                                                   CANNOT_WRITE + " (descripteur inutilisable"),
+            "too few descriptors": ("out.qL2", few_descriptors, " (trop de fichiers ouverts par le programme)"),
+        }
+        for name, (destination, options, text) in cases.items():
+            with self.subTest(name):
+                status, message = self.run_with(["encrypt", "in.txt", destination], **(options() if options else {}))
+                self.assertEqual(status, 1, message)
+                self.assertIn(text, message)
+                self.assertEqual(sorted(self.listing()), ["fifo", "in.txt", "into-loop", "self"])
+                self.assertTrue(os.path.islink(self.path("into-loop")))
+
+    def test_a_standard_output_that_does_not_wait_gets_everything(self):
+        """A non-blocking pipe refuses writes (EAGAIN) while its reader is slow."""
+        self.write("in.txt", b"text\n" * 100_000)
+        self.assertSucceeds(self.run_cli("encrypt", "in.txt", "expected.qL2"))
+        reader = subprocess.Popen(["sh", "-c", "sleep 0.5; exec cat > received.qL2"], cwd=self.folder,
+                                  stdin=subprocess.PIPE)
+        os.set_blocking(reader.stdin.fileno(), False)
+        status, message = self.run_with(["encrypt", "in.txt", "-"], stdout=reader.stdin)
+        reader.stdin.close()
+        reader.wait()
+        self.assertEqual(status, 0, message)
+        self.assertEqual(self.read("received.qL2"), self.read("expected.qL2"))
 
 
 def cut_to_a_third(path):
