@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "descriptors_posix.h"
 #include "safe_output.h"
 
 namespace {
@@ -57,11 +58,7 @@ FILE* OpenScratchFile() {
     }
     if (descriptor < 0) return nullptr;
     FILE* stream = fdopen(descriptor, "w+b");
-    if (stream == nullptr) {
-        const int savedErrno = errno;
-        close(descriptor);
-        errno = savedErrno;
-    }
+    if (stream == nullptr) CloseKeepingErrno(descriptor);
     return stream;
 }
 
@@ -69,11 +66,7 @@ FILE* SecondStreamOn(FILE* stream, const char* mode) {
     const int descriptor = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0) return nullptr;
     FILE* second = fdopen(descriptor, mode);
-    if (second == nullptr) {
-        const int savedErrno = errno;
-        close(descriptor);
-        errno = savedErrno;
-    }
+    if (second == nullptr) CloseKeepingErrno(descriptor);
     return second;
 }
 

@@ -301,6 +301,20 @@ class ChangedSource(CliTestCase):
             time.sleep(0.001)
         return False
 
+    def assertFailsAsChanged(self, job, source, destination, change):
+        """Runs the job, applies `change` to the source in its pass, and
+        expects Erreur 004 for a changed source."""
+        with tempfile.TemporaryFile() as stderr:
+            process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=stderr)
+            caught = self.change_source_in_the_pass(process, source, change)
+            status = process.wait(timeout=120)
+            stderr.seek(0)
+            message = stderr.read().decode("utf-8")
+        self.assertTrue(caught, "the job ended before its pass could be caught")
+        self.assertEqual(status, 1, message)
+        self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+
     @staticmethod
     def wait_until_stopped(pid):
         while True:
@@ -339,20 +353,9 @@ class ChangedSource(CliTestCase):
                     self.write(source, original)
                     self.write(destination, b"older file")
                     before = self.listing()
-                    with tempfile.TemporaryFile() as stderr:
-                        process = subprocess.Popen(command(job, source, destination), cwd=self.folder,
-                                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                                   stderr=stderr)
-                        caught = self.change_source_in_the_pass(process, source, change)
-                        status = process.wait(timeout=120)
-                        stderr.seek(0)
-                        message = stderr.read().decode("utf-8")
-                    self.assertTrue(caught, "the job ended before its pass could be caught")
-                    self.assertEqual(status, 1, message)
-                    self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+                    self.assertFailsAsChanged(job, source, destination, change)
                     self.assertEqual(self.read(destination), b"older file")
                     self.assertEqual(self.listing(), before)
-
 
     def test_a_source_saved_anew_while_it_is_also_the_destination_is_kept(self):
         """`encrypt f f` while an editor saves f by rename: the job read the
@@ -362,16 +365,7 @@ class ChangedSource(CliTestCase):
                 self.write("f", self.BIG_TEXT)
                 if job == "decrypt":
                     self.assertSucceeds(self.run_cli("encrypt", "f", "f"))
-                with tempfile.TemporaryFile() as stderr:
-                    process = subprocess.Popen(command(job, "f", "f"), cwd=self.folder, stdin=subprocess.DEVNULL,
-                                               stdout=subprocess.DEVNULL, stderr=stderr)
-                    caught = self.change_source_in_the_pass(process, "f", save_anew_by_rename)
-                    status = process.wait(timeout=120)
-                    stderr.seek(0)
-                    message = stderr.read().decode("utf-8")
-                self.assertTrue(caught, "the job ended before its pass could be caught")
-                self.assertEqual(status, 1, message)
-                self.assertEqual(message, f"quillon-cli: f: {self.SOURCE_CHANGED}")
+                self.assertFailsAsChanged(job, "f", "f", save_anew_by_rename)
                 self.assertEqual(self.read("f"), EDITOR_TEXT)
                 self.assertEqual(self.listing(), ["f"])
 
