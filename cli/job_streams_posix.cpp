@@ -19,7 +19,7 @@ bool closedAtStart[STANDARD_STREAMS] = {};
 
 std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && folder[0] == '\0' ? "/tmp" : folder != nullptr ? folder : "/tmp";
+    return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
 }
 
 }  // namespace
