@@ -33,17 +33,24 @@ SourceOpening KindOfStandardInput() {
 
 FILE* OpenScratchFile() {
     wchar_t folder[MAX_PATH + 1];
-    wchar_t path[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"qln", 0, path) == 0) {
+    if (length == 0 || length > MAX_PATH - 14) {
         errno = ENOENT;
         return nullptr;
     }
-    // Deleted when its last handle closes, however the process ends.
-    const HANDLE handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    // CREATE_NEW with the delete mark: the file is created marked, so that
+    // it goes when its last handle closes, however the process ends.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
+    for (unsigned attempt = 0; attempt < 0x10000 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        wchar_t path[MAX_PATH + 1];
+        // A nonzero number only makes the name: nothing is created.
+        if (GetTempFileNameW(folder, L"qln", ((seed + attempt) & 0xFFFFu) | 1u, path) == 0) break;
+        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
     if (handle == INVALID_HANDLE_VALUE) {
-        DeleteFileW(path);
         errno = EACCES;
         return nullptr;
     }
