@@ -301,9 +301,10 @@ class ChangedSource(CliTestCase):
             time.sleep(0.001)
         return False
 
-    def assertFailsAsChanged(self, job, source, destination, change):
-        """Runs the job, applies `change` to the source in its pass, and
-        expects Erreur 004 for a changed source."""
+    def assertFailsAsChanged(self, job, source, destination, change, expected=None):
+        """Runs the job, applies `change` to the source's path in its pass,
+        and expects it to fail with `expected` (Erreur 004 for a changed
+        source when None)."""
         with tempfile.TemporaryFile() as stderr:
             process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=stderr)
@@ -313,7 +314,7 @@ class ChangedSource(CliTestCase):
             message = stderr.read().decode("utf-8")
         self.assertTrue(caught, "the job ended before its pass could be caught")
         self.assertEqual(status, 1, message)
-        self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+        self.assertEqual(message, expected or f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
 
     @staticmethod
     def wait_until_stopped(pid):
@@ -368,6 +369,16 @@ class ChangedSource(CliTestCase):
                 self.assertFailsAsChanged(job, "f", "f", save_anew_by_rename)
                 self.assertEqual(self.read("f"), EDITOR_TEXT)
                 self.assertEqual(self.listing(), ["f"])
+
+
+    def test_a_destination_written_by_another_program_meanwhile_is_kept(self):
+        self.write("text.txt", self.BIG_TEXT)
+        self.write("out.qL2", b"older container")
+        self.assertFailsAsChanged("encrypt", "text.txt", "out.qL2", lambda _: save_anew_by_rename(self.path("out.qL2")),
+                                  "quillon-cli: out.qL2: " + CANNOT_WRITE +
+                                  " (le fichier a changé pendant le travail ; il est laissé tel quel)\n")
+        self.assertEqual(self.read("out.qL2"), EDITOR_TEXT)
+        self.assertEqual(self.listing(), ["out.qL2", "text.txt"])
 
 
 class Refusals(CliTestCase):
