@@ -15,11 +15,15 @@ int RunEncryptJob(const CliConfig& config) {
     SecretText password;
     const bool withPassword = config.askPassword || !config.passwordFile.empty();
     // The password file is checked before any file is touched.
-    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password.text)) {
+    if (!config.passwordFile.empty() && (!ReadPasswordFile(config.passwordFile, &password.text) ||
+                                         !IsUsableNewPassword(config.passwordFile, password.text))) {
         return EXIT_JOB_FAILED;
     }
 
+    // Static: the interruption handler holds the address of its output until
+    // the job ends, and the record is large. Initialised as a job begins.
     static JobFiles files;
+    files = JobFiles{};
     if (!OpenJobSource(config, &files)) return EXIT_JOB_FAILED;
     // Asked before the output exists, so an abandoned prompt leaves no file.
     if (config.askPassword && !AskNewPassword(&password.text)) return AbandonJob(&files);
@@ -27,11 +31,13 @@ int RunEncryptJob(const CliConfig& config) {
 
     appState.passwordMode = withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (withPassword) PutNewPassword(password.text);
+    WipeText(&password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();
     errno = 0;  // what the pass leaves here says why it failed, if it does
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
+        ForgetPasswords();
         ClearProgressLine();
         const int status = AbandonJob(&files);
         ReportProblem(files.source, Cp1252ToUtf8(LINE_ENDS_CHANGE_REASON) +
@@ -39,5 +45,6 @@ int RunEncryptJob(const CliConfig& config) {
         return status;
     }
     RunPreparedEncryption();
+    ForgetPasswords();
     return FinishJob(&files);
 }

@@ -7,14 +7,17 @@
 #include <cstdio>
 
 enum class SourceOpening {
-    Opened,
+    Opened,      // a regular file
+    Stream,      // a pipe or a socket, opened: it can be read once only
     Failed,      // errno says why
     Folder,
-    NotRegular,  // a device, a named pipe, a socket: the passes read the source twice
+    NotRegular,  // a device (or on Windows any file that is not on a disk)
+    NoWriter,    // a named pipe that no program writes to
 };
 
-// Opens `path` for reading in binary mode, only when it is a regular file.
-// A named pipe with no writer or a device is refused at once, never waited on.
+// Opens `path` for reading in binary mode. A regular file, a pipe or a socket
+// is opened; a named pipe with no writer or a device is refused at once,
+// never waited on.
 SourceOpening OpenSourceFile(const char* path, FILE** stream);
 
 // True when both streams are open on the same file (same device and inode;

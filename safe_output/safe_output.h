@@ -36,6 +36,9 @@ enum class SafeOutputRefusal {
     // sticky, world-writable folder, owned neither by the caller nor by the
     // folder's owner.
     UnprotectedLink,
+    // A descriptor of this process (/dev/stdout, /dev/fd/N): a pass rewinds
+    // its output, so the caller writes there itself (OwnDescriptorNamedBy).
+    OwnDescriptor,
 };
 
 struct SafeOutput {
@@ -62,7 +65,10 @@ struct SafeOutput {
 };
 
 // Creates and opens, for writing in binary mode, a new temporary file in the
-// destination's folder (or opens a device destination directly). Returns the
+// destination's folder (or opens a device destination directly). The file
+// gets what the destination it replaces has: owner, mode and, on Linux, its
+// extended attributes and ACL (an ACL that cannot be kept refuses the
+// destination). Returns the
 // stream, or null (with errno set on POSIX systems, and `refusal` when it
 // applies) when the destination cannot or must not be written; nothing is
 // left behind then.
@@ -81,4 +87,8 @@ void DiscardSafeOutput(SafeOutput* output);
 // that has a name, with async-signal-safe calls only (an unnamed one goes with
 // the process). Changes nothing else.
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output);
+
+// The descriptor of this process that `destination` names through /proc
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, whatever links lead there), or -1.
+int OwnDescriptorNamedBy(const char* destination);
 #endif

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "file_snapshot.h"
 #include "job_error_messages.h"
 #include "quillon_engine.h"
 #include "safe_output.h"
@@ -14,6 +15,23 @@ namespace {
 
 // Where the running job's output is written until it is committed or discarded.
 SafeOutput jobOutput;
+// The source as it was opened, and what the destination's path led to then:
+// a source rewritten in place, or a destination saved anew meanwhile (an
+// editor's, when it is the source too), fails the job.
+FileWatch sourceWatch = {FileSnapshot{}, -1};
+FileSnapshot destinationBefore;
+
+// The outcome of a pass that went to its end, once the files are looked at again.
+JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
+    const bool sourceUnchanged = WatchedFileIsUnchanged(sourceWatch);
+    EndFileWatch(&sourceWatch);
+    if (outcome != JobOutcome::Done) return outcome;
+    if (!sourceUnchanged) return JobOutcome::SourceChanged;
+    if (destinationBefore.taken && !IsUnchanged(destinationBefore, SnapshotOfPath(destination))) {
+        return IsSameFile(destinationBefore, sourceWatch.first) ? JobOutcome::SourceChanged : JobOutcome::CannotWrite;
+    }
+    return outcome;
+}
 
 void ShowError(const char* text) {
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
@@ -22,10 +40,13 @@ void ShowError(const char* text) {
 }  // namespace
 
 FILE* OpenJobOutput(const char* destination) {
+    StartFileWatch(appState.inputStream, &sourceWatch);
+    destinationBefore = SnapshotOfPath(destination);
     return OpenSafeOutput(&jobOutput, destination);
 }
 
 void StopJob(const char* message) {
+    EndFileWatch(&sourceWatch);
     CloseStreams();
     DiscardSafeOutput(&jobOutput);
     if (message != nullptr) ShowError(message);
@@ -39,7 +60,7 @@ bool JobGoesOn(JobStep stepDone) {
 }
 
 bool EndJobAfterPass() {
-    JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
+    JobOutcome outcome = OutcomeOnceFilesSeen(DecideJobOutcome(JobStep::PassRun), jobOutput.destination);
     if (outcome == JobOutcome::Done) {
         if (CommitSafeOutput(&jobOutput)) return true;
         outcome = JobOutcome::CannotWrite;
