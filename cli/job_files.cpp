@@ -29,7 +29,7 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::None:
             break;
     }
-    return ReasonForError(error);
+    return ReasonForOutputFailure(output, error);
 }
 
 // Reads and changes concern the source; writes and commits, the destination.
@@ -52,7 +52,7 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         case SourceOpening::Opened:
             break;
         case SourceOpening::Failed:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForOpenFailure(errno));
             return false;
         case SourceOpening::Folder:
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
@@ -132,7 +132,7 @@ int FinishJob(JobFiles* files) {
             errno = 0;
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
-                reason = ReasonForError(errno);
+                reason = ReasonForOutputFailure(files->output, errno);
             }
         } else {
             DiscardSafeOutput(&files->output);

@@ -11,6 +11,7 @@
 #include "interruption.h"
 #include "messages.h"
 #include "password_input.h"
+#include "platform_files.h"
 #include "quillon_engine.h"
 #include "wiping.h"
 
@@ -66,7 +67,7 @@ void FillWithSpaces(char* buffer) {
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     ForbidCoreDumps();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = OpenForReading(path.c_str());
     if (file == nullptr) {
         std::string text = "impossible de lire le fichier de mot de passe";
         const std::string reason = ReasonForError(errno);

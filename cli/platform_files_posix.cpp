@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "messages.h"
+
 SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -26,6 +28,18 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     }
     if (opening != SourceOpening::Opened) close(descriptor);
     return opening;
+}
+
+std::string ReasonForOpenFailure(int error) {
+    return ReasonForError(error);
+}
+
+std::string ReasonForOutputFailure(const SafeOutput& /*output*/, int error) {
+    return ReasonForError(error);
+}
+
+FILE* OpenForReading(const char* path) {
+    return std::fopen(path, "rb");
 }
 
 bool AreSameFile(FILE* first, FILE* second) {
