@@ -6,8 +6,6 @@
 // functions in the form they take at any length (windows_paths.h).
 #include "safe_output.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cstring>
@@ -126,39 +124,20 @@ HANDLE CreateTemporaryFile(SafeOutput* output, const std::wstring& destination) 
 
 // The stream gets a handle of its own and closes it when it is closed; ours
 // keeps the marked file alive until the commit or the discard.
-FILE* StreamOnHandle(HANDLE handle) {
+FILE* StreamOnTemporaryFile(HANDLE handle) {
     HANDLE streamHandle;
     if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &streamHandle, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
         return nullptr;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(streamHandle), _O_WRONLY | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(streamHandle);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(descriptor, "wb");
-    if (stream == nullptr) _close(descriptor);
-    return stream;
+    return StreamOverHandle(streamHandle, true);
 }
 
 // A device is opened as it is named: the prefix would make NUL a file name.
 FILE* OpenDevice(const std::wstring& destination) {
     HANDLE handle = CreateFileW(destination.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        _close(descriptor);
-        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
-    }
-    return stream;
+    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, true);
 }
 
 // Gives the temporary file what the user gave the file it replaces: its
@@ -239,7 +218,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         return nullptr;
     }
     output->temporaryHandle = handle;
-    FILE* stream = StreamOnHandle(handle);
+    FILE* stream = StreamOnTemporaryFile(handle);
     if (stream == nullptr) {
         DiscardSafeOutput(output);
         output->systemError = ERROR_TOO_MANY_OPEN_FILES;

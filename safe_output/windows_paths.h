@@ -4,6 +4,9 @@
 // page, and at any length.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdio>
 #include <string>
 
 // The conversions, exactly: false for text that is no UTF-8, or for a wide
@@ -22,6 +25,16 @@ std::wstring LongPathForm(const std::wstring& path);
 // in every folder: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, whatever
 // the extension (NUL.txt is NUL).
 bool IsReservedDeviceName(const std::wstring& path);
+
+// Opens the file at `path` (in any form LongPathForm gives) for reading,
+// letting others read and write it: a job notices a change of its source.
+// INVALID_HANDLE_VALUE, with GetLastError saying why, when it cannot.
+HANDLE OpenSharedForReading(const std::wstring& path);
+
+// A binary stream over `handle`, which it owns from then on: closing the
+// stream closes the handle. Null, the handle closed and GetLastError set,
+// when no stream can be made.
+FILE* StreamOverHandle(HANDLE handle, bool forWriting);
 
 // Newer SDKs name it; the system has long returned it for a folder where a
 // file was expected.

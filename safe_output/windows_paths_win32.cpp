@@ -1,7 +1,8 @@
 // Paths between the programs' UTF-8 and Windows' wide characters.
 #include "windows_paths.h"
 
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <cwctype>
 
@@ -75,4 +76,25 @@ bool IsReservedDeviceName(const std::wstring& path) {
     if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
     return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
            base[3] >= L'1' && base[3] <= L'9';
+}
+
+HANDLE OpenSharedForReading(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+FILE* StreamOverHandle(HANDLE handle, bool forWriting) {
+    const int flags = (forWriting ? _O_WRONLY : _O_RDONLY) | _O_BINARY;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(descriptor, forWriting ? "wb" : "rb");
+    if (stream == nullptr) {
+        _close(descriptor);
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    return stream;
 }
