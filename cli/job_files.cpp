@@ -89,8 +89,13 @@ bool OpenJobDestination(JobFiles* files) {
     }
     if (files->toStandardOutput) {
         SetStandardOutputBinary();
-        appState.outputStream = stdout;
-        return true;
+        errno = 0;
+        appState.outputStream = OpenStandardOutput();
+        if (appState.outputStream != nullptr) return true;
+        const int reason = errno;
+        CloseStreams();
+        ReportJobError(JobOutcome::CannotWrite, files->destination, ReasonForError(reason));
+        return false;
     }
     errno = 0;
     // Registered first: the handler must know of the file as soon as it exists.

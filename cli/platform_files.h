@@ -42,6 +42,11 @@ bool AreSameFile(FILE* first, FILE* second);
 int64_t FileSizeOf(FILE* stream);
 int64_t ReadPositionOf(FILE* stream);
 
+// A stream of the job's own on standard output, in binary mode, for the pass
+// to write and close: it writes where standard output stands, and the
+// standard output stays open. Null, errno set, when there is none.
+FILE* OpenStandardOutput();
+
 // A stream that takes writes and keeps nothing, for a step of the engine that
 // needs an output stream open but writes nothing to it.
 FILE* OpenNullOutput();

@@ -58,6 +58,14 @@ int64_t ReadPositionOf(FILE* stream) {
     return static_cast<int64_t>(ftello(stream));
 }
 
+FILE* OpenStandardOutput() {
+    const int descriptor = dup(STDOUT_FILENO);
+    if (descriptor < 0) return nullptr;
+    FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) close(descriptor);
+    return stream;
+}
+
 FILE* OpenNullOutput() {
     return std::fopen("/dev/null", "wb");
 }

@@ -73,18 +73,6 @@ std::string ReasonForSystemError(DWORD error, int errorNumber) {
     return reason != nullptr ? Cp1252ToUtf8(reason) : ReasonForError(errorNumber);
 }
 
-// A stream on `handle`, which it owns from then on; null (the handle closed) when none can be made.
-FILE* StreamOn(HANDLE handle, int flags, const char* mode) {
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(descriptor, mode);
-    if (stream == nullptr) _close(descriptor);
-    return stream;
-}
-
 }  // namespace
 
 SourceOpening OpenSourceFile(const char* path, FILE** stream) {
@@ -95,10 +83,8 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
         errno = EINVAL;
         return SourceOpening::Failed;
     }
-    // Opening a pipe or a device here does not wait; reading it would. Others
-    // may go on writing the source: the job notices a change.
-    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Opening a pipe or a device here does not wait; reading it would.
+    HANDLE handle = OpenSharedForReading(wide);
     if (handle == INVALID_HANDLE_VALUE) {
         sourceOpenError = GetLastError();
         // Windows refuses to open a folder with "access denied"; say what it is.
@@ -113,7 +99,7 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
         CloseHandle(handle);
         return SourceOpening::NotRegular;
     }
-    *stream = StreamOn(handle, _O_RDONLY, "rb");
+    *stream = StreamOverHandle(handle, false);
     if (*stream == nullptr) {
         sourceOpenError = ERROR_TOO_MANY_OPEN_FILES;
         errno = EMFILE;
@@ -163,6 +149,33 @@ int64_t FileSizeOf(FILE* stream) {
 
 int64_t ReadPositionOf(FILE* stream) {
     return _ftelli64(stream);
+}
+
+FILE* OpenStandardOutput() {
+    const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE own = nullptr;
+    if (standard == nullptr || standard == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), standard, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        errno = EBADF;
+        return nullptr;
+    }
+    // The passes rewind their output. A file is written at its end, where
+    // standard output stands after > and >> and after what a script wrote
+    // there first: the C library moves to the end before each write, so that
+    // the rewind cannot take the output back over what the file held. The
+    // copy shares standard output's position, so the script's next command
+    // writes after the job's output.
+    const bool file = GetFileType(own) == FILE_TYPE_DISK;
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_WRONLY | _O_BINARY | (file ? _O_APPEND : 0));
+    if (descriptor == -1) {
+        CloseHandle(own);
+        errno = EMFILE;
+        return nullptr;
+    }
+    FILE* stream = _fdopen(descriptor, "wb");
+    if (stream == nullptr) _close(descriptor);
+    return stream;
 }
 
 FILE* OpenNullOutput() {
