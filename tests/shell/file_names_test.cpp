@@ -28,17 +28,6 @@ std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
 class FileNames : public QuillonTest {
 protected:
     std::wstring WidePath(const std::wstring& name) const { return Widen(folder) + name; }
-
-    void StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
-                  bool confirmReplace = false) {
-        Press(Button(quillon, commandId));
-        HWND openDialog = WaitForFileDialog(quillon);
-        ASSERT_NE(openDialog, nullptr) << "no open dialog";
-        ChooseFileInDialog(quillon, openDialog, source);
-        HWND saveDialog = WaitForFileDialog(quillon, openDialog);
-        ASSERT_NE(saveDialog, nullptr) << "no save dialog";
-        ChooseFileInDialog(quillon, saveDialog, destination, confirmReplace);
-    }
 };
 
 // Catches a name replaced by its look-alike of the ANSI code page ("Lodz"),

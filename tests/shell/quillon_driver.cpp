@@ -103,12 +103,14 @@ std::string QuillonExePath() {
     return BesideQuillon("quillon.exe");
 }
 
-bool StartQuillon(Quillon* quillon, const std::string& program) {
+namespace {
+
+// Starts quillon.exe with `commandLine` and waits for its main window.
+bool Launch(Quillon* quillon, std::wstring commandLine) {
     *quillon = Quillon{};
-    std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &quillon->process)) {
         return false;
     }
@@ -129,6 +131,16 @@ bool StartQuillon(Quillon* quillon, const std::string& program) {
             return false;
         },
         STEP_TIMEOUT_MS);
+}
+
+}  // namespace
+
+bool StartQuillon(Quillon* quillon, const std::string& program) {
+    return Launch(quillon, L"\"" + Widen(program) + L"\"");
+}
+
+bool StartQuillonOn(Quillon* quillon, const std::wstring& file) {
+    return Launch(quillon, L"\"" + Widen(QuillonExePath()) + L"\" \"" + file + L"\"");
 }
 
 long CloseQuillon(Quillon* quillon) {
@@ -231,13 +243,7 @@ std::string MessageBoxText(HWND messageBox) {
 }
 
 void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace) {
-    SendMessageA(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    Press(GetDlgItem(dialog, IDOK));
-    if (confirmReplace) {
-        HWND question = WaitForDialog(quillon, "", dialog);
-        if (question != nullptr && GetDlgItem(question, IDYES) != nullptr) Press(GetDlgItem(question, IDYES));
-    }
-    WaitForDialogToClose(dialog);
+    ChooseFileInDialog(quillon, dialog, Widen(path), confirmReplace);
 }
 
 void CancelDialog(HWND dialog) {
@@ -410,32 +416,6 @@ void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::wstring&
         if (question != nullptr && GetDlgItem(question, IDYES) != nullptr) Press(GetDlgItem(question, IDYES));
     }
     WaitForDialogToClose(dialog);
-}
-
-bool StartQuillonOn(Quillon* quillon, const std::wstring& file) {
-    *quillon = Quillon{};
-    std::wstring commandLine = L"\"" + Widen(QuillonExePath()) + L"\" \"" + file + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &quillon->process)) {
-        return false;
-    }
-    quillon->processId = quillon->process.dwProcessId;
-    return WaitFor(
-        [&] {
-            for (HWND window = FindWindowA("QUIL", nullptr); window != nullptr;
-                 window = FindWindowExA(nullptr, window, "QUIL", nullptr)) {
-                DWORD processId = 0;
-                GetWindowThreadProcessId(window, &processId);
-                if (processId == quillon->processId) {
-                    quillon->mainWindow = window;
-                    return true;
-                }
-            }
-            return false;
-        },
-        STEP_TIMEOUT_MS);
 }
 
 bool DropFile(const Quillon& quillon, const std::wstring& path) {
