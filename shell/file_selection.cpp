@@ -68,9 +68,17 @@ void OpenSource() {
         sourceFailureReason = WindowsErrorReasonFor(ERROR_FILENAME_EXCED_RANGE);
         return;
     }
-    HANDLE handle = OpenSharedForReading(LongPathForm(jobPaths.input));
+    const std::wstring path = LongPathForm(jobPaths.input);
+    HANDLE handle = OpenSharedForReading(path);
     if (handle == INVALID_HANDLE_VALUE) {
-        const char* reason = WindowsErrorReasonFor(GetLastError());
+        DWORD error = GetLastError();
+        // Windows refuses to open a folder (one dropped on the window) with
+        // "access denied"; say what it is.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            error = ERROR_DIRECTORY_NOT_SUPPORTED;
+        }
+        const char* reason = WindowsErrorReasonFor(error);
         if (reason != nullptr) sourceFailureReason = reason;
         return;
     }

@@ -153,11 +153,15 @@ TEST_F(GivenFiles, DroppedFileStartsItsJobAndDropsDuringAJobAreIgnored) {
     ExpectNoDialog();
     EXPECT_EQ(ListFolder(Widen(folder)), L"autre.txt lettre.txt " + LODZ + L".qL2");
 
-    // Once the job is over, a drop is taken again.
+    // Once the job is over, a drop is taken again; a folder is no text.
+    CreateDirectoryW(WidePath(L"dossier").c_str(), nullptr);
+    ASSERT_TRUE(DropFile(quillon, WidePath(L"dossier")));
+    EXPECT_EQ(DismissMessageBox(), "Erreur 004: Impossible de lire le fichier source !\n\n(c'est un dossier)");
     ASSERT_TRUE(DropFile(quillon, WidePath(L"autre.txt")));
     saveDialog = WaitForFileDialog(quillon);
     ASSERT_NE(saveDialog, nullptr) << "a drop after the job started nothing";
     ChooseFileInDialog(quillon, saveDialog, WidePath(L"autre.qL2"));
     WaitForJobEnd();
     EXPECT_EQ(ReadFileBytes(WidePath(L"autre.qL2")), MakeContainer(OTHER_TEXT));
+    RemoveDirectoryW(WidePath(L"dossier").c_str());
 }
