@@ -7,7 +7,6 @@
 #include <string>
 
 #include "job_paths.h"
-#include "quillon_engine.h"
 #include "texts.h"
 #include "window_handles.h"
 #include "window_progress.h"
