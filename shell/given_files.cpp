@@ -1,7 +1,6 @@
 // The file on the command line and the files dropped on the window.
 #include "given_files.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
