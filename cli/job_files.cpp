@@ -34,7 +34,7 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::None:
             break;
     }
-    return ReasonForError(error);
+    return ReasonForOutputFailure(output, error);
 }
 
 std::string ClosedDescriptorReason(int descriptor) {
@@ -112,7 +112,7 @@ bool OpenNamedSource(JobFiles* files) {
         case SourceOpening::Stream:
             return SourceFromCopy(stream, files);
         case SourceOpening::Failed:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForOpenFailure(errno));
             return false;
         case SourceOpening::Folder:
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
@@ -293,7 +293,7 @@ int FinishJob(JobFiles* files) {
             errno = 0;
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
-                reason = ReasonForError(errno);
+                reason = ReasonForOutputFailure(files->output, errno);
             }
         } else {
             DiscardSafeOutput(&files->output);

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
         ReportUsageError("l'argument « " + refused +
-                         " » contient un caractère que le jeu de caractères de Windows ne "
-                         "peut pas transmettre au programme");
+                         " » contient une moitié de caractère Unicode isolée, qu'aucun texte "
+                         "UTF-8 ne peut transmettre au programme");
         return EXIT_USAGE_ERROR;
     }
 

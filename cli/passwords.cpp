@@ -75,7 +75,7 @@ FILE* OpenPasswordFile(const std::string& path) {
             return file;
         case SourceOpening::NotRegular:
             // A device (a terminal, on Windows a pipe too) is read as it comes.
-            file = std::fopen(path.c_str(), "rb");
+            file = OpenForReading(path.c_str());
             if (file != nullptr) return file;
             reason = ReasonForError(errno);
             break;

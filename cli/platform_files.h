@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "safe_output.h"
 
 enum class SourceOpening {
     Opened,      // a regular file
@@ -20,8 +23,21 @@ enum class SourceOpening {
 // never waited on.
 SourceOpening OpenSourceFile(const char* path, FILE** stream);
 
+// The French reason why the last OpenSourceFile failed, leaving errno
+// `error` (on Windows from the system's own error code, which says more).
+std::string ReasonForOpenFailure(int error);
+
+// The French reason why OpenSafeOutput or CommitSafeOutput failed on
+// `output`, leaving errno `error`.
+std::string ReasonForOutputFailure(const SafeOutput& output, int error);
+
+// fopen(path, "rb"), for a file the job reads once. On Windows paths are
+// UTF-8, and may be of any length.
+FILE* OpenForReading(const char* path);
+
 // True when both streams are open on the same file (same device and inode;
-// on Windows the same volume and file index).
+// on Windows the same volume and file number), or may be: on Windows a disk
+// file whose identity the system does not give could be any file.
 bool AreSameFile(FILE* first, FILE* second);
 
 // The size of the file under `stream`, and how far it has been read, in bytes

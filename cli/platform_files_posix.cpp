@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "descriptors_posix.h"
+#include "messages.h"
 
 namespace {
 
@@ -62,6 +63,18 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     std::fclose(opened);
     errno = savedErrno;
     return opening;
+}
+
+std::string ReasonForOpenFailure(int error) {
+    return ReasonForError(error);
+}
+
+std::string ReasonForOutputFailure(const SafeOutput& /*output*/, int error) {
+    return ReasonForError(error);
+}
+
+FILE* OpenForReading(const char* path) {
+    return std::fopen(path, "rb");
 }
 
 bool AreSameFile(FILE* first, FILE* second) {

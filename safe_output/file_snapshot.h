@@ -24,6 +24,7 @@ FileSnapshot SnapshotOfDescriptor(int descriptor);
 
 // What the system says now of the file that `path` leads to (links
 // followed), or a snapshot not taken when there is none or it cannot say.
+// On Windows `path` is UTF-8.
 FileSnapshot SnapshotOfPath(const char* path);
 
 // Both snapshots name the same file.

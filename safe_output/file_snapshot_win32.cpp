@@ -5,6 +5,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
+#include "windows_paths.h"
+
 namespace {
 
 uint64_t Joined(DWORD high, DWORD low) {
@@ -42,9 +46,11 @@ FileSnapshot SnapshotOfDescriptor(int descriptor) {
 }
 
 FileSnapshot SnapshotOfPath(const char* path) {
+    std::wstring wide;
+    if (!Utf8ToWide(path, &wide)) return FileSnapshot{};
     // No access asked for: the file's information only, whoever has it open.
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(LongPathForm(wide).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const FileSnapshot snapshot = SnapshotOfHandle(handle);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return snapshot;

@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "file_snapshot.h"
 #include "job_error_messages.h"
 #include "quillon_engine.h"
 #include "safe_output.h"
 #include "texts.h"
+#include "file_name_texts.h"
+#include "windows_error_reasons.h"
+#include "windows_paths.h"
 #include "window_progress.h"
 
 namespace {
@@ -39,10 +44,29 @@ void ShowError(const char* text) {
 
 }  // namespace
 
-FILE* OpenJobOutput(const char* destination) {
+std::string MessageWithReason(const char* message, const char* reason) {
+    std::string text = message;
+    if (reason[0] != '\0') text += std::string("\n\n(") + reason + ")";
+    return text;
+}
+
+FILE* OpenJobOutput(const wchar_t* destination) {
+    std::string utf8;
+    if (!WideToUtf8(destination, &utf8)) {
+        // A lone half of a surrogate pair: no UTF-8 can name the file.
+        jobOutput.systemError = ERROR_INVALID_NAME;
+        jobOutput.refusal = SafeOutputRefusal::None;
+        return nullptr;
+    }
     StartFileWatch(appState.inputStream, &sourceWatch);
-    destinationBefore = SnapshotOfPath(destination);
-    return OpenSafeOutput(&jobOutput, destination);
+    destinationBefore = SnapshotOfPath(utf8.c_str());
+    return OpenSafeOutput(&jobOutput, utf8.c_str());
+}
+
+const char* OutputOpenFailureReason() {
+    if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
+    const char* reason = WindowsErrorReasonFor(jobOutput.systemError);
+    return reason != nullptr ? reason : "";
 }
 
 void StopJob(const char* message) {
@@ -61,14 +85,17 @@ bool JobGoesOn(JobStep stepDone) {
 
 bool EndJobAfterPass() {
     JobOutcome outcome = OutcomeOnceFilesSeen(DecideJobOutcome(JobStep::PassRun), jobOutput.destination);
+    std::string message;
     if (outcome == JobOutcome::Done) {
         if (CommitSafeOutput(&jobOutput)) return true;
         outcome = JobOutcome::CannotWrite;
+        message = MessageWithReason(JobOutcomeMessage(outcome), OutputOpenFailureReason());
     } else {
         DiscardSafeOutput(&jobOutput);
+        message = JobOutcomeMessage(outcome);
     }
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();
-    ShowError(JobOutcomeMessage(outcome));
+    ShowError(message.c_str());
     return false;
 }

@@ -26,6 +26,11 @@ void QuillonTest::TearDown() {
 
 void QuillonTest::StartJob(int commandId, const std::string& source, const std::string& destination,
                            bool confirmReplace) {
+    StartJob(commandId, Widen(source), Widen(destination), confirmReplace);
+}
+
+void QuillonTest::StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
+                           bool confirmReplace) {
     Press(Button(quillon, commandId));
     HWND openDialog = WaitForFileDialog(quillon);
     ASSERT_NE(openDialog, nullptr) << "no open dialog";

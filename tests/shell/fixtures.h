@@ -35,6 +35,8 @@ protected:
     // Presses a workflow's button and answers both file dialogs.
     void StartJob(int commandId, const std::string& source, const std::string& destination,
                   bool confirmReplace = false);
+    void StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
+                  bool confirmReplace = false);
     // Waits for the pass's "100%" and then for the job's end.
     void WaitForJobEnd();
     // A whole encryption; with a password when `password` is given, which
