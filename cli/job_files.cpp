@@ -194,8 +194,9 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     if (!opened) return false;
     if (files->watchingSource) {
         files->destinationIsSource = IsSameFile(files->destinationBefore, files->sourceWatch.first);
-        if (files->outputDescriptor >= 0 &&
-            IsSameFile(SnapshotOfDescriptor(files->outputDescriptor), files->sourceWatch.first)) {
+        // Asked of the open files, not of their snapshots: where Windows does
+        // not say what a disk file is, it may be the source.
+        if (files->outputDescriptor >= 0 && IsFileOfDescriptor(files->outputDescriptor, appState.inputStream)) {
             AbandonJob(files);
             ReportOutputIsSource(*files);
             return false;

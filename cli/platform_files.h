@@ -39,6 +39,8 @@ FILE* OpenForReading(const char* path);
 // on Windows the same volume and file number), or may be: on Windows a disk
 // file whose identity the system does not give could be any file.
 bool AreSameFile(FILE* first, FILE* second);
+// The same for the file open on the C library's descriptor `descriptor`.
+bool IsFileOfDescriptor(int descriptor, FILE* stream);
 
 // The size of the file under `stream`, and how far it has been read, in bytes
 // (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.

@@ -78,9 +78,13 @@ FILE* OpenForReading(const char* path) {
 }
 
 bool AreSameFile(FILE* first, FILE* second) {
+    return IsFileOfDescriptor(fileno(first), second);
+}
+
+bool IsFileOfDescriptor(int descriptor, FILE* stream) {
     struct stat a;
     struct stat b;
-    return fstat(fileno(first), &a) == 0 && fstat(fileno(second), &b) == 0 && a.st_dev == b.st_dev &&
+    return fstat(descriptor, &a) == 0 && fstat(fileno(stream), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 

@@ -131,8 +131,12 @@ FILE* OpenForReading(const char* path) {
 }
 
 bool AreSameFile(FILE* first, FILE* second) {
-    const HANDLE a = HandleOf(first);
-    const HANDLE b = HandleOf(second);
+    return IsFileOfDescriptor(_fileno(first), second);
+}
+
+bool IsFileOfDescriptor(int descriptor, FILE* stream) {
+    const HANDLE a = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const HANDLE b = HandleOf(stream);
     // A pipe or a console is no file that a job reads.
     if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
     const FileIdentity x = IdentityOf(a);

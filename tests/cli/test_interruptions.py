@@ -21,11 +21,14 @@ class Killed(CliTestCase):
     def wait_for_temporary_output(self, process):
         """Waits until the job has its temporary output open: natively an
         unnamed file in the folder (/proc shows it deleted), under Wine a
-        file marked for deletion, whose name shows until the end."""
+        file marked for deletion, whose name shows until the end. The mark
+        follows the file's creation by one call, so the job is known to
+        have set it once it has written into the file."""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline and process.poll() is None:
             if ON_WINDOWS:
-                if any(name.endswith(".tmp") for name in self.listing()):
+                if any(name.endswith(".tmp") and os.path.getsize(os.path.join(self.folder, name)) > 0
+                       for name in self.listing()):
                     return
             else:
                 for link in glob.glob(f"/proc/{process.pid}/fd/*"):
