@@ -75,17 +75,19 @@ def windows_path(path):
 # The targets, each a ratio to the reference of its rows, and where it comes
 # from: printed under the table.
 TARGETS = {
-    "quiet encrypt": (1.0, "x basenc --base16; a throwaway build with no display calls measured 1.05 x, and "
-                           "a quiet pass also takes its advances a block at a time"),
-    "quiet decrypt": (0.5, "x basenc -d --base16; that build measured 0.54 x"),
+    "quiet encrypt": (1.0, "x basenc --base16: with no display, a pass does a base16 encoder's work with a "
+                           "table lookup per character, and takes its advances a block at a time"),
+    "quiet decrypt": (0.5, "x basenc -d --base16: with no display, a pass finds the body's tokens "
+                           "32 bytes at a time"),
     "encrypt pass": (0.65, "x basenc --base16, for the pass less the display calls alone: the calls, one per "
                            "character, each storing progressTotal and currentChar first for a display that reads "
                            "them, take 0.74 to 0.89 x on their own, which no pass can do without; 0.65 x is what "
                            "the pass's own work may add"),
-    "decrypt pass": (0.7, "x basenc -d --base16; the pass measured 0.57 x, of which the display calls alone 0.19 x"),
-    "Windows": (2.0, "x native; the bound first set for the 32-bit build under Wine, start-up off"),
-    "window": (1.1, "x the pass in a program, on 100 MB: on 10 MB the fixed cost of painting the start and "
-                    "the end under Xvfb, a few tens of ms, made it 1.13 x to 1.50 x from run to run"),
+    "decrypt pass": (0.7, "x basenc -d --base16: the quiet pass's bound with room for the display calls, "
+                          "one per character"),
+    "Windows": (2.0, "x native: the same code built for 32-bit Windows, under Wine, start-up subtracted"),
+    "window": (1.1, "x the pass in a program, on 100 MB: on less, the fixed cost of painting the start and "
+                    "the end under Xvfb, a few tens of ms, outweighs what the bar adds"),
     "memory": (1.05, "x the main text's peak, and below 8 MB: a pass holds a block of each stream whatever "
                      "the size, and a peak moves by 0.2 MB from run to run"),
 }
