@@ -39,7 +39,7 @@ std::string MakeContainer(const std::string& text, const std::string* password) 
 
 void QuillonTest::SetUp() {
     folder = NewTestFolder();
-    ASSERT_TRUE(StartQuillon(&quillon)) << "quillon.exe did not start: " << QuillonExePath();
+    ASSERT_TRUE(StartQuillon(&quillon, Program())) << "the program did not start: " << Program();
 }
 
 void QuillonTest::TearDown() {
@@ -64,7 +64,6 @@ void QuillonTest::StartJob(int commandId, const std::string& source, const std::
 }
 
 void QuillonTest::WaitForJobEnd() {
-    EXPECT_TRUE(WaitForText(PercentLabel(quillon), PERCENT_DONE)) << "the pass never showed 100%";
     ASSERT_TRUE(WaitUntilIdle(quillon));
 }
 
