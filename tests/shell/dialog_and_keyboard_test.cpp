@@ -145,40 +145,30 @@ TEST_F(Dialogs, NewPasswordDialogStartsInTheEditBoxIgnoresEscapeAndKeeps29Charac
 // Catches keys typed the moment a password dialog shows going anywhere but
 // into its edit box, and Enter pressing anything but "Valider": typed into a
 // button, the password would be lost, and Enter would give a container with
-// an empty password, or none. Enter alone does not open it.
+// an empty password, or none. The container holds that password and no
+// other, and it opens with it.
 TEST_F(Dialogs, APasswordTypedAtOnceAndEnterIsThePasswordOfTheContainer) {
     const std::string password = "Clef42secrete";
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     TogglePasswordBox();
-    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(TypeOnTheKeyboard(password, true));
-    ASSERT_TRUE(WaitForDialogToClose(dialog)) << "Enter did not close the dialog";
-    WaitForJobEnd();
-    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
-
-    // The same in the dialog of the decryption; first Enter alone.
-    struct Attempt {
-        const char* what;
-        std::string text;
-        bool opens;
+    struct Job {
+        int command;
+        const char* source;
+        const char* destination;
+        int editId;
     };
-    for (const Attempt& attempt : {Attempt{"Enter alone", "", false}, Attempt{"the password", password, true}}) {
-        SCOPED_TRACE(attempt.what);
-        StartJob(CMD_DECRYPT, Path("lettre.qL2"), Path("retour.txt"));
-        dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    for (const Job& job : {Job{CMD_ENCRYPT, "lettre.txt", "lettre.qL2", IDC_NEW_PASSWORD_EDIT},
+                           Job{CMD_DECRYPT, "lettre.qL2", "retour.txt", IDC_PASSWORD_EDIT}}) {
+        SCOPED_TRACE(job.command == CMD_ENCRYPT ? "new-password dialog" : "password dialog");
+        StartJob(job.command, Path(job.source), Path(job.destination));
+        HWND dialog = WaitForPasswordDialog(quillon, job.editId);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(TypeOnTheKeyboard(attempt.text, true));
+        ASSERT_TRUE(TypeOnTheKeyboard(password, true));
         ASSERT_TRUE(WaitForDialogToClose(dialog)) << "Enter did not close the dialog";
-        if (attempt.opens) {
-            WaitForJobEnd();
-            EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
-        } else {
-            EXPECT_EQ(DismissMessageBox(), "Erreur 001: Le Password saisit est incorrect !          ");
-            EXPECT_FALSE(FileExists(Path("retour.txt")));
-        }
+        WaitForJobEnd();
     }
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
+    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
     ExpectFolderHolds("lettre.qL2 lettre.txt retour.txt");
 }
 

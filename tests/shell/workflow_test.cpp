@@ -164,12 +164,16 @@ TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
 }
 
 // Catches a bar that follows the engine's 32-bit running total, which stops
-// growing on large texts (it stays at 8 % for 200 MB): the bar shows how much
-// of the source has been read, in both passes, and moves all the way.
+// growing on large texts (it stays at 8 % for 200 MB, at 32 % for 50 MB):
+// the bar shows how much of the source has been read, in both passes, and
+// moves all the way. The decryption's source is smaller, as the same
+// display serves both passes and each megabyte costs the test time.
 TEST_F(Workflow, BarMovesThroughAPassOverALargeText) {
-    constexpr LONGLONG TEXT_SIZE = 200LL * 1024 * 1024;
-    MakeSparseFile(Path("gros.txt"), "", TEXT_SIZE);
-    MakeSparseFile(Path("gros.qL2"), MakeContainer(""), TEXT_SIZE);
+    constexpr LONGLONG MEGABYTE = 1024 * 1024;
+    // A pass over 200 MB takes half a minute under Wine.
+    constexpr DWORD LARGE_PASS_TIMEOUT_MS = 180000;
+    MakeSparseFile(Path("gros.txt"), "", 200 * MEGABYTE);
+    MakeSparseFile(Path("gros.qL2"), MakeContainer(""), 50 * MEGABYTE);
     struct Pass {
         const char* what;
         int command;
@@ -177,13 +181,19 @@ TEST_F(Workflow, BarMovesThroughAPassOverALargeText) {
     };
     for (const Pass& pass : {Pass{"encryption", CMD_ENCRYPT, "gros.txt"}, Pass{"decryption", CMD_DECRYPT, "gros.qL2"}}) {
         SCOPED_TRACE(pass.what);
-        StartJob(pass.command, Path(pass.source), NULL_DEVICE, true);
+        // The save dialog does not ask whether to replace a device.
+        StartJob(pass.command, Path(pass.source), NULL_DEVICE);
+        ASSERT_TRUE(WaitForText(SourceNameLabel(quillon), pass.source));
         std::set<int> seenBetween;
-        // Looks at the screen until the job is over (the program answers again).
-        while (!WaitUntilIdle(quillon, POLL_INTERVAL_MS)) {
+        // Looks at the screen until the panel is reset at the job's end,
+        // reading only texts: the program answers no message until then.
+        const DWORD start = GetTickCount();
+        while (TextOf(SourceNameLabel(quillon)) != UNKNOWN && GetTickCount() - start < LARGE_PASS_TIMEOUT_MS) {
             const double filled = FilledPartOfBar(quillon);
             if (filled >= 0.05 && filled <= 0.95) seenBetween.insert(static_cast<int>(filled * 100));
+            Sleep(POLL_INTERVAL_MS);
         }
+        WaitForJobEnd();
         EXPECT_GE(seenBetween.size(), 4u) << "positions seen between 5 % and 95 %: " << seenBetween.size();
         EXPECT_TRUE(!seenBetween.empty() && *seenBetween.rbegin() >= 50) << "the bar never passed half way";
     }
