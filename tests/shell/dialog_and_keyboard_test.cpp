@@ -233,9 +233,9 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
         BringToFront(quillon);
     }
 
+    // Keys are input, which a sent message overtakes: wait for the mark.
     PressKeys({VK_MENU, 'P'});
-    ASSERT_TRUE(WaitUntilIdle(quillon));
-    EXPECT_TRUE(PasswordBoxTicked());
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Alt+P did not tick the box";
 
     PressKeys({VK_MENU, 'A'});
     HWND box = WaitForMessageBox(quillon);

@@ -96,8 +96,11 @@ bool QuillonTest::PasswordBoxTicked() const {
 }
 
 void QuillonTest::TogglePasswordBox() {
+    const bool ticked = PasswordBoxTicked();
     Press(Button(quillon, CMD_PASSWORD));
-    WaitUntilIdle(quillon);
+    // The click is posted, and a sent message overtakes it: wait for the
+    // mark itself.
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked() != ticked; }, STEP_TIMEOUT_MS)) << "the click was lost";
 }
 
 std::string QuillonTest::DismissMessageBox() {

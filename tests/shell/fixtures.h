@@ -48,7 +48,7 @@ protected:
                  bool confirmReplace = false);
     // Reads the check box's mark (between jobs only).
     bool PasswordBoxTicked() const;
-    // Presses the check box and waits until it has been handled.
+    // Presses the check box and waits until its mark has changed.
     void TogglePasswordBox();
     // Presses OK in the message box now shown, and returns its text.
     std::string DismissMessageBox();
