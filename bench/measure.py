@@ -78,10 +78,10 @@ TARGETS = {
     "quiet encrypt": (1.0, "x basenc --base16; a throwaway build with no display calls measured 1.05 x, and "
                            "a quiet pass also takes its advances a block at a time"),
     "quiet decrypt": (0.5, "x basenc -d --base16; that build measured 0.54 x"),
-    "encrypt pass": (0.65, "x basenc --base16, for the pass less the display calls alone: 1.2 x for the "
-                           "whole pass was set when it measured 1.17 x, of which the calls 0.55 x; since then each "
-                           "call stores progressTotal and currentChar first, for a display that reads them, and "
-                           "the calls alone measure 0.74 to 0.89 x: the 0.65 x left for the pass's own work stays"),
+    "encrypt pass": (0.65, "x basenc --base16, for the pass less the display calls alone: the calls, one per "
+                           "character, each storing progressTotal and currentChar first for a display that reads "
+                           "them, take 0.74 to 0.89 x on their own, which no pass can do without; 0.65 x is what "
+                           "the pass's own work may add"),
     "decrypt pass": (0.7, "x basenc -d --base16; the pass measured 0.57 x, of which the display calls alone 0.19 x"),
     "Windows": (2.0, "x native; the bound first set for the 32-bit build under Wine, start-up off"),
     "window": (1.1, "x the pass in a program, on 100 MB: on 10 MB the fixed cost of painting the start and "

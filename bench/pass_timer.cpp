@@ -31,17 +31,7 @@ static double TimeAdvances(int64_t count) {
     appState.charCount = count;
     StartProgress();
     ProgressRun progress = BeginProgressRun();
-    for (int64_t left = count; left > 0;) {
-        const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(left));
-        if (exact == 0) {
-            AdvanceProgressRun(progress, 'a');
-            --left;
-            continue;
-        }
-        for (std::size_t i = 0; i < exact; ++i) AdvanceInStretch(progress, 'a');
-        left -= static_cast<int64_t>(exact);
-    }
-    AdvanceProgressRun(progress, EOF);
+    for (int64_t left = count; left > 0; --left) AdvanceProgressRun(progress, 'a');
     EndProgressRun(progress);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     return seconds.count();

@@ -10,10 +10,11 @@
 
 enum class ConsoleStream { Output, Error };
 
-// The arguments after the program name, in the form the file functions of the
-// C library take. On Windows they come from the wide command line; an
-// argument that the ANSI code page cannot hold exactly (the file functions
-// would open some other name) makes this return false with `*refused` set.
+// The arguments after the program name. On Windows they come from the wide
+// command line as UTF-8, which names every file exactly (the platform's file
+// functions take it: platform_files.h, safe_output.h); an argument holding a
+// lone half of a surrogate pair, which no UTF-8 text can hold, makes this
+// return false with `*refused` set.
 bool ProgramArguments(int argc, char** argv, std::vector<std::string>* arguments,
                       std::string* refused);
 

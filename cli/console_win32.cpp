@@ -9,6 +9,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "windows_paths.h"
+
 namespace {
 
 std::wstring Widen(UINT codePage, const std::string& text) {
@@ -29,27 +31,6 @@ std::string Narrow(UINT codePage, const std::wstring& wide) {
     return text;
 }
 
-// The argument in the ANSI code page, or false when a character has no exact
-// form there: Windows would otherwise pick a "best fit" look-alike and the
-// program would read or replace a file the user never named.
-bool ToAnsiExactly(const wchar_t* wide, std::string* ansi) {
-    const int length = lstrlenW(wide);
-    ansi->clear();
-    if (length == 0) return true;
-    // With UTF-8 as the ANSI code page every character has its exact form, and
-    // Windows refuses the no-best-fit flag and the default-character report.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultReport = utf8 ? nullptr : &usedDefault;
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr,
-                                         usedDefaultReport);
-    if (size <= 0) return false;
-    ansi->resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_ACP, flags, wide, length, &(*ansi)[0], size, nullptr, usedDefaultReport);
-    return !usedDefault;
-}
-
 bool IsConsole(HANDLE handle) {
     DWORD mode;
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
@@ -65,10 +46,10 @@ bool ProgramArguments(int /*argc*/, char** /*argv*/, std::vector<std::string>* a
     bool exact = true;
     arguments->clear();
     for (int i = 1; i < count && exact; ++i) {
-        std::string ansi;
-        exact = ToAnsiExactly(wide[i], &ansi);
+        std::string utf8;
+        exact = WideToUtf8(wide[i], &utf8);
         if (exact) {
-            arguments->push_back(ansi);
+            arguments->push_back(utf8);
         } else {
             *refused = Narrow(CP_UTF8, wide[i]);
         }
@@ -103,5 +84,5 @@ void SetStandardOutputBinary() {
 }
 
 std::string PathForDisplay(const std::string& path) {
-    return Narrow(CP_UTF8, Widen(CP_ACP, path));
+    return path;
 }

@@ -9,7 +9,7 @@ namespace {
 // The characters of the bytes 0x80 to 0x9F. The five bytes Windows-1252
 // leaves unassigned stand for the C1 control of the same number, exactly as
 // Windows' own conversion does, so both directions agree with it.
-constexpr char32_t HIGH_CONTROL_RANGE[32] = {
+constexpr char32_t CHARACTERS_OF_0X80_TO_0X9F[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
@@ -22,7 +22,7 @@ int Cp1252ByteOf(char32_t character) {
         return static_cast<int>(character);
     }
     for (int i = 0; i < 32; ++i) {
-        if (HIGH_CONTROL_RANGE[i] == character) return 0x80 + i;
+        if (CHARACTERS_OF_0X80_TO_0X9F[i] == character) return 0x80 + i;
     }
     return -1;
 }
@@ -98,7 +98,7 @@ std::string Cp1252ToUtf8(const std::string& cp1252) {
     std::string utf8;
     for (const char byte : cp1252) {
         const unsigned char value = static_cast<unsigned char>(byte);
-        AppendUtf8(value >= 0x80 && value < 0xA0 ? HIGH_CONTROL_RANGE[value - 0x80] : value, &utf8);
+        AppendUtf8(value >= 0x80 && value < 0xA0 ? CHARACTERS_OF_0X80_TO_0X9F[value - 0x80] : value, &utf8);
     }
     return utf8;
 }

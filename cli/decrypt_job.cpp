@@ -30,7 +30,9 @@ bool PasswordIsRight(const CliConfig& config, JobFiles* files, SecretText* passw
     if (appState.passwordMode == PASSWORD_MODE_ON) {
         if (!config.passwordFile.empty() || AskPassword(files->source, &password->text)) {
             PutPasswordEntry(password->text);
+            WipeText(&password->text);
             CheckPassword();
+            ForgetPasswords();
         } else {
             appState.verifyResult = VERIFY_CANCELLED;
         }
@@ -46,7 +48,10 @@ int RunDecryptJob(const CliConfig& config) {
         return EXIT_JOB_FAILED;
     }
 
+    // Static: the interruption handler holds the address of its output until
+    // the job ends, and the record is large. Initialised as a job begins.
     static JobFiles files;
+    files = JobFiles{};
     if (!OpenJobSource(config, &files) || !HoldOutputForHeader(&files)) return EXIT_JOB_FAILED;
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     if (!HeaderIsUsable(&files) || !PasswordIsRight(config, &files, &password)) return EXIT_JOB_FAILED;

@@ -1,8 +1,10 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
 #include <cerrno>
 
+#include "cp1252.h"
 #include "job_files.h"
 #include "jobs.h"
+#include "line_end_messages.h"
 #include "messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
@@ -13,11 +15,15 @@ int RunEncryptJob(const CliConfig& config) {
     SecretText password;
     const bool withPassword = config.askPassword || !config.passwordFile.empty();
     // The password file is checked before any file is touched.
-    if (!config.passwordFile.empty() && !ReadPasswordFile(config.passwordFile, &password.text)) {
+    if (!config.passwordFile.empty() && (!ReadPasswordFile(config.passwordFile, &password.text) ||
+                                         !IsUsableNewPassword(config.passwordFile, password.text))) {
         return EXIT_JOB_FAILED;
     }
 
+    // Static: the interruption handler holds the address of its output until
+    // the job ends, and the record is large. Initialised as a job begins.
     static JobFiles files;
+    files = JobFiles{};
     if (!OpenJobSource(config, &files)) return EXIT_JOB_FAILED;
     // Asked before the output exists, so an abandoned prompt leaves no file.
     if (config.askPassword && !AskNewPassword(&password.text)) return AbandonJob(&files);
@@ -25,9 +31,20 @@ int RunEncryptJob(const CliConfig& config) {
 
     appState.passwordMode = withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (withPassword) PutNewPassword(password.text);
+    WipeText(&password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();
     errno = 0;  // what the pass leaves here says why it failed, if it does
-    RunEncryption();
+    PrepareEncryption();
+    if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
+        ForgetPasswords();
+        ClearProgressLine();
+        const int status = AbandonJob(&files);
+        ReportProblem(files.source, Cp1252ToUtf8(LINE_ENDS_CHANGE_REASON) +
+                                        " (--allow-line-end-change pour le crypter quand même)");
+        return status;
+    }
+    RunPreparedEncryption();
+    ForgetPasswords();
     return FinishJob(&files);
 }

@@ -7,12 +7,16 @@
 #include "console.h"
 #include "interruption.h"
 #include "job_error_messages.h"
+#include "job_streams.h"
 #include "messages.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
 #include "terminal_progress.h"
 
 namespace {
+
+// Reads and writes of a whole copy go by blocks this size: memory stays flat.
+constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
 
 void ReportOutputIsSource(const JobFiles& files) {
     ReportProblem(files.source, "le fichier source est aussi la sortie : il serait relu à mesure "
@@ -26,10 +30,23 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::UnprotectedLink:
             return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
                    "que le système lui-même ne suivrait pas";
+        case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
     }
-    return ReasonForError(error);
+    return ReasonForOutputFailure(output, error);
+}
+
+std::string ClosedDescriptorReason(int descriptor) {
+    if (descriptor == STANDARD_INPUT_DESCRIPTOR) return "l'entrée standard est fermée";
+    if (descriptor == STANDARD_OUTPUT_DESCRIPTOR) return "la sortie standard est fermée";
+    return "le descripteur " + std::to_string(descriptor) + " est fermé";
+}
+
+// The reason with what was being done when it happened.
+std::string WithReason(const std::string& text, int error) {
+    const std::string reason = ReasonForError(error);
+    return reason.empty() ? text : text + " : " + reason;
 }
 
 // Reads and changes concern the source; writes and commits, the destination.
@@ -39,34 +56,151 @@ void ReportOutcome(JobOutcome outcome, const JobFiles& files, const std::string&
     ReportJobError(outcome, file, reason);
 }
 
-}  // namespace
+enum class CopyEnd { Done, ReadFailed, WriteFailed };
 
-bool OpenJobSource(const CliConfig& config, JobFiles* files) {
-    files->source = config.source;
-    files->destination = config.destination;
-    files->toStandardOutput = config.destination == STANDARD_OUTPUT_NAME;
+// Copies `from` to its end into the scratch file `to`.
+CopyEnd CopyIntoScratch(FILE* from, FILE* to) {
+    static unsigned char block[COPY_BLOCK_SIZE];
+    for (;;) {
+        const std::size_t read = std::fread(block, 1, sizeof block, from);
+        if (read > 0 && std::fwrite(block, 1, read, to) != read) return CopyEnd::WriteFailed;
+        if (read < sizeof block) break;
+    }
+    if (std::ferror(from)) return CopyEnd::ReadFailed;
+    if (std::fflush(to) != 0) return CopyEnd::WriteFailed;
+    std::rewind(to);
+    return CopyEnd::Done;
+}
 
+// A source that can be read once only (standard input, a pipe): copied whole
+// into a scratch file, which the passes read twice. Closes `from` unless it
+// is standard input.
+bool SourceFromCopy(FILE* from, JobFiles* files) {
+    errno = 0;
+    FILE* scratch = OpenScratchFile();
+    CopyEnd end = CopyEnd::WriteFailed;
+    if (scratch != nullptr) end = CopyIntoScratch(from, scratch);
+    const int error = errno;
+    if (from != stdin) std::fclose(from);
+    if (end == CopyEnd::Done) {
+        appState.inputStream = scratch;
+        return true;
+    }
+    if (scratch != nullptr) std::fclose(scratch);
+    ReportJobError(JobOutcome::CannotRead, files->source,
+                   end == CopyEnd::ReadFailed
+                       ? ReasonForError(error)
+                       : WithReason("sa copie dans le dossier des fichiers temporaires a échoué", error));
+    return false;
+}
+
+bool OpenNamedSource(JobFiles* files) {
     errno = 0;
     FILE* stream = nullptr;
     switch (OpenSourceFile(files->source.c_str(), &stream)) {
         case SourceOpening::Opened:
-            break;
+            appState.inputStream = stream;
+            // Without the watch a rewrite in place would go unseen.
+            files->watchingSource = StartFileWatch(stream, &files->sourceWatch);
+            if (files->watchingSource) return true;
+            {
+                const std::string reason = ReasonForError(errno);
+                CloseStreams();
+                ReportJobError(JobOutcome::CannotRead, files->source, reason);
+            }
+            return false;
+        case SourceOpening::Stream:
+            return SourceFromCopy(stream, files);
         case SourceOpening::Failed:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForOpenFailure(errno));
             return false;
         case SourceOpening::Folder:
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
             return false;
         case SourceOpening::NotRegular:
             ReportJobError(JobOutcome::CannotRead, files->source,
-                           "ce n'est pas un fichier ordinaire, qui puisse être lu deux fois");
+                           "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard");
+            return false;
+        case SourceOpening::NoWriter:
+            ReportJobError(JobOutcome::CannotRead, files->source,
+                           "c'est un tube nommé qu'aucun programme n'écrit");
             return false;
     }
-    appState.inputStream = stream;
-    if (files->toStandardOutput && AreSameFile(stdout, stream)) {
-        CloseStreams();
-        ReportOutputIsSource(*files);
+    return false;
+}
+
+bool OpenStandardInputSource(JobFiles* files) {
+    if (DescriptorWasClosed(STANDARD_INPUT_DESCRIPTOR)) {
+        ReportJobError(JobOutcome::CannotRead, files->source, ClosedDescriptorReason(STANDARD_INPUT_DESCRIPTOR));
         return false;
+    }
+    errno = 0;
+    switch (KindOfStandardInput()) {
+        case SourceOpening::Stream:
+            SetStandardInputBinary();
+            return SourceFromCopy(stdin, files);
+        case SourceOpening::Folder:
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
+            return false;
+        case SourceOpening::NotRegular:
+            ReportJobError(JobOutcome::CannotRead, files->source,
+                           "l'entrée standard est un périphérique (un terminal ?) ; redirigez-la depuis un "
+                           "fichier ou un tube");
+            return false;
+        default:
+            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
+            return false;
+    }
+}
+
+// Copies the scratch file, from its start, to the output descriptor where
+// it stands. False with errno set when a read or a write fails.
+bool CopyScratchToOutput(const JobFiles& files) {
+    static unsigned char block[COPY_BLOCK_SIZE];
+    std::rewind(files.scratch);
+    for (;;) {
+        const std::size_t read = std::fread(block, 1, sizeof block, files.scratch);
+        if (read > 0 && !WriteAllToDescriptor(files.outputDescriptor, block, read)) return false;
+        if (read < sizeof block) return std::ferror(files.scratch) == 0;
+    }
+}
+
+void EndSourceWatch(JobFiles* files) {
+    if (files->watchingSource) EndFileWatch(&files->sourceWatch);
+    files->watchingSource = false;
+}
+
+void CloseScratch(JobFiles* files) {
+    if (files->scratch != nullptr) std::fclose(files->scratch);
+    files->scratch = nullptr;
+}
+
+}  // namespace
+
+bool OpenJobSource(const CliConfig& config, JobFiles* files) {
+    files->source = config.source;
+    files->destination = config.destination;
+    // Asked before the job opens anything, so that the descriptor is the caller's.
+    files->outputDescriptor = config.destination == STANDARD_OUTPUT_NAME
+                                  ? STANDARD_OUTPUT_DESCRIPTOR
+                                  : DescriptorNamedBy(config.destination.c_str());
+    if (files->outputDescriptor >= 0 && DescriptorWasClosed(files->outputDescriptor)) {
+        ReportJobError(JobOutcome::CannotWrite, files->destination, ClosedDescriptorReason(files->outputDescriptor));
+        return false;
+    }
+    if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
+
+    const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
+    if (!opened) return false;
+    if (files->watchingSource) {
+        files->destinationIsSource = IsSameFile(files->destinationBefore, files->sourceWatch.first);
+        // Asked of the open files, not of their snapshots: where Windows does
+        // not say what a disk file is, it may be the source.
+        if (files->outputDescriptor >= 0 && IsFileOfDescriptor(files->outputDescriptor, appState.inputStream)) {
+            AbandonJob(files);
+            ReportOutputIsSource(*files);
+            return false;
+        }
     }
     return true;
 }
@@ -76,7 +210,7 @@ bool HoldOutputForHeader(JobFiles* files) {
     appState.outputStream = OpenNullOutput();
     if (appState.outputStream != nullptr) return true;
     const int reason = errno;
-    CloseStreams();
+    AbandonJob(files);
     ReportJobError(JobOutcome::CannotWrite, files->destination, ReasonForError(reason));
     return false;
 }
@@ -87,20 +221,25 @@ bool OpenJobDestination(JobFiles* files) {
         std::fclose(appState.outputStream);
         appState.outputStream = nullptr;
     }
-    if (files->toStandardOutput) {
-        SetStandardOutputBinary();
-        appState.outputStream = stdout;
-        return true;
-    }
     errno = 0;
+    if (files->outputDescriptor >= 0) {
+        if (files->outputDescriptor == STANDARD_OUTPUT_DESCRIPTOR) SetStandardOutputBinary();
+        files->scratch = OpenScratchFile();
+        if (files->scratch != nullptr) appState.outputStream = SecondStreamOn(files->scratch, "wb");
+        if (appState.outputStream != nullptr) return true;
+        const int reason = errno;
+        AbandonJob(files);
+        ReportJobError(JobOutcome::CannotWrite, files->destination,
+                       WithReason("pas de fichier temporaire pour la sortie", reason));
+        return false;
+    }
     // Registered first: the handler must know of the file as soon as it exists.
     DiscardOnInterruption(&files->output);
     appState.outputStream = OpenSafeOutput(&files->output, files->destination.c_str());
     if (appState.outputStream == nullptr) {
-        const int reason = errno;
-        DiscardOnInterruption(nullptr);
-        CloseStreams();
-        ReportJobError(JobOutcome::CannotWrite, files->destination, WhyNotWritable(files->output, reason));
+        const std::string reason = WhyNotWritable(files->output, errno);
+        AbandonJob(files);
+        ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
         return false;
     }
     // A device written in place could be the source only through some alias;
@@ -126,13 +265,36 @@ int FinishJob(JobFiles* files) {
     // The failed read or write is the pass's last failed call: its errno is
     // the reason, unless both kinds failed and it could be either's.
     std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
+    // Cleared before any output reaches a terminal that shows the bar too.
     ClearProgressLine();
-    if (!files->toStandardOutput) {
+    // As tar's "file changed as we read it": rewritten in place at the same
+    // size, the source shows it only in its times.
+    if (outcome == JobOutcome::Done && files->watchingSource && !WatchedFileIsUnchanged(files->sourceWatch)) {
+        outcome = JobOutcome::SourceChanged;
+        reason = ReasonForFailure(outcome, 0);
+    }
+    EndSourceWatch(files);
+    if (files->outputDescriptor >= 0) {
+        errno = 0;
+        if (outcome == JobOutcome::Done && !CopyScratchToOutput(*files)) {
+            outcome = JobOutcome::CannotWrite;
+            reason = ReasonForError(errno);
+        }
+        CloseScratch(files);
+    } else {
+        // Another program may have put a newer file in DESTINATION's place
+        // meanwhile (an editor saving by rename): it is not replaced.
+        if (outcome == JobOutcome::Done && !files->output.direct && files->destinationBefore.taken &&
+            !IsUnchanged(files->destinationBefore, SnapshotOfPath(files->destination.c_str()))) {
+            outcome = files->destinationIsSource ? JobOutcome::SourceChanged : JobOutcome::CannotWrite;
+            reason = files->destinationIsSource ? ReasonForFailure(outcome, 0)
+                                                : "le fichier a changé pendant le travail ; il est laissé tel quel";
+        }
         if (outcome == JobOutcome::Done) {
             errno = 0;
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
-                reason = ReasonForError(errno);
+                reason = ReasonForOutputFailure(files->output, errno);
             }
         } else {
             DiscardSafeOutput(&files->output);
@@ -146,7 +308,10 @@ int FinishJob(JobFiles* files) {
 int AbandonJob(JobFiles* files) {
     ClearProgressLine();
     CloseStreams();
-    if (!files->toStandardOutput) {
+    EndSourceWatch(files);
+    if (files->outputDescriptor >= 0) {
+        CloseScratch(files);
+    } else {
         DiscardSafeOutput(&files->output);
         DiscardOnInterruption(nullptr);
     }

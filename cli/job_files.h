@@ -2,24 +2,42 @@
 // ending the job so that a failure loses nothing and leaves nothing behind.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
+#include "file_snapshot.h"
 #include "job_outcome.h"
 #include "options.h"
 #include "safe_output.h"
 
 struct JobFiles {
-    std::string source;
-    std::string destination;
-    bool toStandardOutput;  // DESTINATION is "-"
-    SafeOutput output;      // the temporary file, when not to standard output
+    std::string source;       // as named: a file, or "-" for standard input
+    std::string destination;  // as named: a file, or "-" for standard output
+    // Where the output goes, where it stands: standard output for "-", or the
+    // descriptor a name such as /dev/stdout or /dev/fd/3 leads to; -1 for a
+    // destination the safe output replaces.
+    int outputDescriptor = -1;
+    // Our own stream on the unnamed scratch file that takes the pass's output
+    // for outputDescriptor (the pass closes the stream it is handed, and
+    // rewinds it: it must never be a stream the program did not create).
+    FILE* scratch = nullptr;
+    // The source as it was opened, looked at again once the pass has read it.
+    FileWatch sourceWatch = {FileSnapshot{}, -1};
+    bool watchingSource = false;
+    // What DESTINATION led to before the job, to be found there unchanged at
+    // the commit; not taken when it named nothing.
+    FileSnapshot destinationBefore = {};
+    bool destinationIsSource = false;
+    SafeOutput output = {};  // the temporary file, for a destination it replaces
 };
 
-// Opens SOURCE into appState.inputStream. Reports Erreur 004 and returns
-// false when it cannot be read or is no regular file (the passes read it
-// twice); a named pipe or a device is refused at once, never waited on.
-// Refuses, as cat does, a standard output that is SOURCE itself: the job
-// would read back what it writes, without end.
+// Opens SOURCE into appState.inputStream. A regular file is read in place
+// (the passes read it twice); standard input ("-"), a pipe or a socket is
+// first copied whole into an unnamed scratch file, which is then read.
+// Reports Erreur 004 and returns false when it cannot be read, or is a
+// device, a folder or a named pipe with no writer (refused at once, never
+// waited on). Refuses, as cat does, a standard output that is SOURCE itself,
+// and an output descriptor that is closed.
 bool OpenJobSource(const CliConfig& config, JobFiles* files);
 
 // For decrypt, which reads the container's header and asks for its password
@@ -27,10 +45,11 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files);
 // keeps nothing, for the engine's header step. OpenJobDestination replaces it.
 bool HoldOutputForHeader(JobFiles* files);
 
-// Opens the output into appState.outputStream: standard output in binary
-// mode, or a temporary file beside DESTINATION (a device directly). On failure,
-// or when what is written directly is SOURCE itself, closes the input,
-// reports why and returns false.
+// Opens the output into appState.outputStream: for an output descriptor, a
+// stream on the scratch file, copied there after a complete pass; otherwise a
+// temporary file beside DESTINATION (a device directly). On failure, or when
+// what is written directly is SOURCE itself, closes the input, reports why
+// and returns false.
 bool OpenJobDestination(JobFiles* files);
 
 // After a step before the pass (the header read, the password step), with
@@ -40,10 +59,12 @@ bool OpenJobDestination(JobFiles* files);
 bool JobGoesOn(JobOutcome outcome, JobFiles* files);
 
 // After a pass (both streams closed), with errno as the pass left it, the
-// caller having cleared it before: a job done moves the output into place;
-// any other outcome discards it and is reported with its reason (Erreur 004
-// for a failed read or a changed source, 003 for a failed write or a commit
-// that failed). Returns the exit status.
+// caller having cleared it before: a job done, whose source the system shows
+// unchanged since it was opened and whose DESTINATION is still the file it
+// was, moves the output into place (or copies it to the output descriptor
+// where that stands); any other outcome discards it and is reported with its
+// reason (Erreur 004 for a failed read or a changed source, 003 for a failed
+// write or a commit that failed). Returns the exit status.
 int FinishJob(JobFiles* files);
 
 // For a job that ends before its pass: closes both streams and discards the

@@ -3,22 +3,42 @@
 //   quillon-cli encrypt [--password | --password-file FILE] [--quiet] SOURCE DESTINATION
 //   quillon-cli decrypt [--password-file FILE] [--quiet] SOURCE DESTINATION
 //   quillon-cli --help | --version
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console.h"
 #include "interruption.h"
+#include "job_streams.h"
 #include "jobs.h"
 #include "messages.h"
 #include "options.h"
 
+namespace {
+
+// Help or version shown: false (reported) when standard output was closed
+// or did not take it all (a full disk, a closed pipe).
+bool ShownOnStandardOutput() {
+    if (!DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return true;
+    }
+    ReportProblem("", DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR)
+                          ? "la sortie standard est fermée : rien n'est affiché"
+                          : "la sortie standard n'a pas tout pris : l'affichage est incomplet");
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Before anything is opened: no file may take a standard stream's place.
+    OpenClosedStandardStreams();
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
         ReportUsageError("l'argument « " + refused +
-                         " » contient un caractère que le jeu de caractères de Windows ne "
-                         "peut pas transmettre au programme");
+                         " » contient une moitié de caractère Unicode isolée, qu'aucun texte "
+                         "UTF-8 ne peut transmettre au programme");
         return EXIT_USAGE_ERROR;
     }
 
@@ -32,10 +52,10 @@ int main(int argc, char** argv) {
     switch (config.command) {
         case CliCommand::Help:
             PrintHelp();
-            return EXIT_SUCCESS_STATUS;
+            return ShownOnStandardOutput() ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
         case CliCommand::Version:
             PrintVersion();
-            return EXIT_SUCCESS_STATUS;
+            return ShownOnStandardOutput() ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
         case CliCommand::Encrypt:
             return RunEncryptJob(config);
         case CliCommand::Decrypt:

@@ -19,24 +19,29 @@ constexpr char SOURCE_CHANGED_REASON[] = "le fichier source a changé pendant le
 
 constexpr char HELP_TEXT[] =
     "Usage :\n"
-    "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
+    "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet]\n"
+    "                      [--allow-line-end-change] SOURCE DESTINATION\n"
     "  quillon-cli decrypt [--password-file FICHIER] [--quiet] SOURCE DESTINATION\n"
-    "  quillon-cli --help | --version\n"
+    "  quillon-cli -h | --help | -V | --version\n"
     "\n"
     "encrypt  code le texte SOURCE dans le conteneur DESTINATION.\n"
     "decrypt  rend le texte du conteneur SOURCE dans DESTINATION.\n"
     "\n"
-    "  --password               demande un nouveau mot de passe au terminal, deux fois,\n"
-    "                           sans l'afficher (encrypt)\n"
-    "  --password-file FICHIER  le mot de passe est la première ligne de FICHIER (UTF-8)\n"
+    "  --password               demande un nouveau mot de passe au terminal, deux\n"
+    "                           fois, sans l'afficher (encrypt)\n"
+    "  --password-file FICHIER  le mot de passe est la première ligne de FICHIER\n"
+    "                           (UTF-8)\n"
     "  --quiet                  pas de barre de progression\n"
+    "  --allow-line-end-change  crypte même un texte dont les fins de ligne\n"
+    "                           changeront au décryptage (encrypt, sous Windows)\n"
     "\n"
-    "Un mot de passe a au plus 29 caractères, tous de Windows-1252 ; il ne se donne\n"
+    "Un mot de passe a de 1 à 29 caractères, tous de Windows-1252 ; il ne se donne\n"
     "jamais sur la ligne de commande. decrypt le demande au terminal quand le\n"
     "conteneur en a un et que --password-file manque.\n"
-    "SOURCE est un fichier (il est lu deux fois). DESTINATION « - » est la sortie\n"
-    "standard ; un fichier DESTINATION existant n'est remplacé qu'une fois le travail\n"
-    "réussi.\n"
+    "SOURCE « - » est l'entrée standard ; une entrée standard ou un tube est d'abord\n"
+    "copié dans un fichier temporaire (TMPDIR). DESTINATION « - » est la sortie\n"
+    "standard, écrite là où elle en est, une fois le travail réussi ; un fichier\n"
+    "DESTINATION existant n'est remplacé qu'une fois le travail réussi.\n"
     "\n"
     "Le code est une substitution fixe, la même dans chaque copie du programme : il\n"
     "protège un texte d'un coup d'oeil, pas de qui a le programme ou étudie un\n"
@@ -61,6 +66,25 @@ std::string ReasonForError(int errorNumber) {
         case EIO: return "erreur d'entrée-sortie";
         case EROFS: return "système de fichiers en lecture seule";
         case ENAMETOOLONG: return "nom trop long";
+        case EPIPE: return "le programme qui lisait la sortie s'est arrêté (tube fermé)";
+        case EBADF: return "descripteur inutilisable : fermé, ou pas ouvert dans ce sens";
+        case ELOOP: return "trop de liens symboliques à suivre : une boucle";
+        case ENXIO: return "aucun programme ne lit ce tube, ou le périphérique est absent";
+        case ENODEV: return "périphérique absent";
+        case EINTR: return "interrompu par un signal";
+        case EAGAIN: return "ressource momentanément indisponible";
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK: return "ressource momentanément indisponible";
+#endif
+        case ENFILE: return "trop de fichiers ouverts sur le système";
+        case EMFILE: return "trop de fichiers ouverts par le programme";
+        case EBUSY: return "fichier ou périphérique occupé";
+#if defined(ETXTBSY)
+        case ETXTBSY: return "fichier d'un programme en cours d'exécution";
+#endif
+#if defined(EOPNOTSUPP)
+        case EOPNOTSUPP: return "opération que ce système de fichiers ne permet pas";
+#endif
         default: return "";
     }
 }

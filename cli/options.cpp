@@ -26,7 +26,9 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             optionsEnded = true;
         } else if (argument == "--quiet") {
             config->quiet = true;
-        } else if (argument == "--help") {
+        } else if (argument == "--allow-line-end-change" && encrypt) {
+            config->allowLineEndChange = true;
+        } else if (argument == "--help" || argument == "-h") {
             config->command = CliCommand::Help;
             return "";
         } else if (argument == "--password") {
@@ -65,9 +67,6 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
                                 : "il manque DESTINATION";
     }
     if (operands.size() > 2) return "argument en trop : « " + PathForDisplay(operands[2]) + " »";
-    if (operands[0] == STANDARD_OUTPUT_NAME) {
-        return "SOURCE ne peut pas être l'entrée standard (« - ») : le fichier est lu deux fois";
-    }
     config->source = operands[0];
     config->destination = operands[1];
     return "";
@@ -80,9 +79,10 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     if (arguments.empty()) return "il manque la commande (encrypt ou decrypt)";
 
     const std::string& first = arguments[0];
-    if (first == "--help" || first == "--version") {
+    const bool help = first == "--help" || first == "-h";
+    if (help || first == "--version" || first == "-V") {
         if (arguments.size() > 1) return "argument en trop : « " + PathForDisplay(arguments[1]) + " »";
-        config->command = first == "--help" ? CliCommand::Help : CliCommand::Version;
+        config->command = help ? CliCommand::Help : CliCommand::Version;
         return "";
     }
     if (first == "encrypt") {

@@ -15,14 +15,21 @@ struct CliConfig {
     std::string passwordFile;
     // --quiet: no progress bar.
     bool quiet = false;
-    // The file to read: a text (encrypt) or a container (decrypt).
+    // --allow-line-end-change: encrypt a text that would not come back the
+    // same (with CR LF line ends, one holding an LF that no CR precedes)
+    // instead of refusing it (encrypt only).
+    bool allowLineEndChange = false;
+    // The file to read: a text (encrypt) or a container (decrypt), or "-"
+    // for standard input.
     std::string source;
     // The file to write, or "-" for standard output.
     std::string destination;
 };
 
-// The destination that stands for standard output.
+// The destination that stands for standard output, and the source that
+// stands for standard input.
 inline constexpr char STANDARD_OUTPUT_NAME[] = "-";
+inline constexpr char STANDARD_INPUT_NAME[] = "-";
 
 // Parses the arguments after the program name. Returns an empty string and
 // fills `config`, or returns the French text of the usage error.

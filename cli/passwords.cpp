@@ -11,6 +11,7 @@
 #include "interruption.h"
 #include "messages.h"
 #include "password_input.h"
+#include "platform_files.h"
 #include "quillon_engine.h"
 #include "wiping.h"
 
@@ -62,17 +63,49 @@ void FillWithSpaces(char* buffer) {
     std::memset(buffer, ' ', PASSWORD_BUFFER_SIZE);
 }
 
+// Opens the password file without waiting on a named pipe that no program
+// writes to. Null (reported) when it cannot be read.
+FILE* OpenPasswordFile(const std::string& path) {
+    errno = 0;
+    FILE* file = nullptr;
+    std::string reason;
+    switch (OpenSourceFile(path.c_str(), &file)) {
+        case SourceOpening::Opened:
+        case SourceOpening::Stream:
+            return file;
+        case SourceOpening::NotRegular:
+            // A device (a terminal, on Windows a pipe too) is read as it comes.
+            file = OpenForReading(path.c_str());
+            if (file != nullptr) return file;
+            reason = ReasonForError(errno);
+            break;
+        case SourceOpening::NoWriter:
+            reason = "c'est un tube nommé qu'aucun programme n'écrit";
+            break;
+        case SourceOpening::Folder:
+            reason = ReasonForError(EISDIR);
+            break;
+        case SourceOpening::Failed:
+            reason = ReasonForError(errno);
+            break;
+    }
+    const std::string text = "impossible de lire le fichier de mot de passe";
+    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+    return nullptr;
+}
+
 }  // namespace
+
+bool IsUsableNewPassword(const std::string& from, const std::string& cp1252) {
+    if (!cp1252.empty()) return true;
+    ReportProblem(from, "un mot de passe vide ne protège rien : choisissez-en un d'au moins un caractère");
+    return false;
+}
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     ForbidCoreDumps();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        std::string text = "impossible de lire le fichier de mot de passe";
-        const std::string reason = ReasonForError(errno);
-        ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
-        return false;
-    }
+    FILE* file = OpenPasswordFile(path);
+    if (file == nullptr) return false;
     // Our own buffer for the stream, so that it can be wiped after the close.
     char fileBuffer[PASSWORD_FILE_BUFFER_SIZE];
     std::setvbuf(file, fileBuffer, _IOFBF, sizeof fileBuffer);
@@ -114,7 +147,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
 bool AskNewPassword(std::string* cp1252) {
     SecretText confirmation;
     if (!AskOnTerminal("Nouveau mot de passe : ", "", cp1252) ||
-        !FollowsPasswordRules("", *cp1252) ||
+        !FollowsPasswordRules("", *cp1252) || !IsUsableNewPassword("", *cp1252) ||
         !AskOnTerminal("Confirmez le mot de passe : ", "", &confirmation.text)) {
         return false;
     }
@@ -146,4 +179,9 @@ void PutPasswordEntry(const std::string& cp1252) {
     FillWithSpaces(appState.enteredPassword);
     std::memcpy(appState.enteredPassword, cp1252.data(), cp1252.size());
     appState.enteredPassword[cp1252.size()] = '\0';
+}
+
+void ForgetPasswords() {
+    WipeBytes(appState.enteredPassword, sizeof appState.enteredPassword);
+    WipeBytes(appState.storedPassword, sizeof appState.storedPassword);
 }

@@ -9,8 +9,14 @@
 // UTF-8 byte order mark, in Windows-1252.
 bool ReadPasswordFile(const std::string& path, std::string* cp1252);
 
-// Asks twice on the terminal without echo; refuses two different entries.
+// Asks twice on the terminal without echo; refuses two different entries
+// and an empty one.
 bool AskNewPassword(std::string* cp1252);
+
+// False (reported, for `from` when not empty) for an empty new password: a
+// container that opens with an empty entry protects nothing. A container
+// that has one (the window allows it) still opens with an empty entry.
+bool IsUsableNewPassword(const std::string& from, const std::string& cp1252);
 
 // Asks once on the terminal without echo for the password of `container`.
 bool AskPassword(const std::string& container, std::string* cp1252);
@@ -23,3 +29,7 @@ void PutNewPassword(const std::string& cp1252);
 // The entry to check into appState.enteredPassword: spaces, the characters,
 // then a NUL.
 void PutPasswordEntry(const std::string& cp1252);
+
+// Wipes the engine's copies, appState.enteredPassword and storedPassword,
+// once the pass or the check has used them.
+void ForgetPasswords();

@@ -5,21 +5,42 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "safe_output.h"
 
 enum class SourceOpening {
-    Opened,
+    Opened,      // a regular file
+    Stream,      // a pipe or a socket, opened: it can be read once only
     Failed,      // errno says why
     Folder,
-    NotRegular,  // a device, a named pipe, a socket: the passes read the source twice
+    NotRegular,  // a device (or on Windows any file that is not on a disk)
+    NoWriter,    // a named pipe that no program writes to
 };
 
-// Opens `path` for reading in binary mode, only when it is a regular file.
-// A named pipe with no writer or a device is refused at once, never waited on.
+// Opens `path` for reading in binary mode. A regular file, a pipe or a socket
+// is opened; a named pipe with no writer or a device is refused at once,
+// never waited on.
 SourceOpening OpenSourceFile(const char* path, FILE** stream);
 
+// The French reason why the last OpenSourceFile failed, leaving errno
+// `error` (on Windows from the system's own error code, which says more).
+std::string ReasonForOpenFailure(int error);
+
+// The French reason why OpenSafeOutput or CommitSafeOutput failed on
+// `output`, leaving errno `error`.
+std::string ReasonForOutputFailure(const SafeOutput& output, int error);
+
+// fopen(path, "rb"), for a file the job reads once. On Windows paths are
+// UTF-8, and may be of any length.
+FILE* OpenForReading(const char* path);
+
 // True when both streams are open on the same file (same device and inode;
-// on Windows the same volume and file index).
+// on Windows the same volume and file number), or may be: on Windows a disk
+// file whose identity the system does not give could be any file.
 bool AreSameFile(FILE* first, FILE* second);
+// The same for the file open on the C library's descriptor `descriptor`.
+bool IsFileOfDescriptor(int descriptor, FILE* stream);
 
 // The size of the file under `stream`, and how far it has been read, in bytes
 // (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.

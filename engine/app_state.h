@@ -60,6 +60,11 @@ struct AppState {
     // password field cut short before its '&', or one longer than 29
     // characters. RunDecryption must not run then.
     int32_t containerInvalid;
+    // 1 when the last count met, with CR LF line ends, a line feed that no
+    // carriage return precedes: the text would come back from its container
+    // with a CR LF in its place (a binary file or a text with LF line ends).
+    // Always 0 with LF line ends, where every text comes back as it is.
+    int32_t bareLineFeedFound;
     // Scratch buffer for a file's title in the info panel.
     char fileTitle[FILE_TITLE_SIZE];
     // The password read from a container: its characters, the end mark 0xA3,

@@ -78,16 +78,13 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
     // second character of a pair that the group's last byte leads.
     uint32_t pairCarried = 0;
     while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
-        uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
-        if constexpr (!takesPositions) {
-            unshownAdvances += SetBits(starts);
-            out = PutGroupTokens(out, body, starts, [](unsigned char) {});
-        } else if (TakeStretchAdvancesIfLeft(progress, SetBits(starts))) {
-            // Most groups lie inside a stretch of exact steps: their advances
-            // are then taken at once, and no token tests whether it ends.
-            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceInStretch(progress, first); });
+        const uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
+        if constexpr (takesPositions) {
+            AdvanceProgressRunTimes(progress, CountSetBits(starts),
+                                    [&](auto advance) { out = PutGroupTokens(out, body, starts, advance); });
         } else {
-            out = PutGroupTokens(out, body, starts, [&progress](unsigned char first) { AdvanceProgressRun(progress, first); });
+            unshownAdvances += CountSetBits(starts);
+            out = PutGroupTokens(out, body, starts, [](unsigned char) {});
         }
         body += TOKEN_GROUP_SIZE;
     }
@@ -113,12 +110,13 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
         body += 1 + isLead;
     }
     CommitOutput(out);
-    if constexpr (!takesPositions) progress = AdvancedUnshown(progress, unshownAdvances);
+    if constexpr (!takesPositions) progress = RunAfterUnshownAdvances(progress, unshownAdvances);
     return progress;
 }
 
 // Kept out of RunDecryption, so that the form for a display that takes
-// positions is inlined there alone: beside this one it took 5 % more instructions.
+// positions is inlined there alone: natively that pass over a 3 MB text's
+// container runs 4 % fewer instructions so (callgrind: 79.0 M against 82.2 M).
 [[gnu::noinline]] static ProgressRun DecodeBlockUnshown(ProgressRun progress, Decoder& decoder, InputBlock block) {
     return DecodeBlock<false>(progress, decoder, block);
 }
@@ -139,10 +137,9 @@ void RunDecryption() {
                                   : DecodeBlockUnshown(progress, decoder, block);
     }
     if (read != bodyLength) appState.sourceChanged = 1;
-    // The read that met the end. After a lone lead character at the very end,
-    // that read of its second character had no advance; the next read, at the
-    // end again, has this one.
-    progress = AdvancedAtEndOfInput(progress);
+    // With the advance of the read that met the end. After a lone lead
+    // character at the very end, that read of its second character has no
+    // advance; the next read, at the end again, has this one.
     EndProgressRun(progress);
     FinishOutput();
 

@@ -36,47 +36,39 @@ constexpr BodyTable BODY_TABLE = BuildBodyTable();
 
 // Encodes one block of text into the writer, with one progress advance per
 // character read. Codes and plain bytes are never a newline (the newline is a
-// member), so no line-end translation applies. Within a stretch of exact
-// progress steps the block's bytes count the advances: the inner loop keeps
-// no count of its own, which matters in the 32-bit build, short of registers.
-// There each character is put out before its advance, as in the decryption
-// pass, so that it is not loaded again after the display's call.
+// member), so no line-end translation applies. Each character is put out
+// before its advance, so that it is not loaded again after the display's call.
 static ProgressRun EncodeBlockShown(ProgressRun progress, InputBlock block) {
-    const unsigned char* text = block.begin;
-    const unsigned char* const end = block.end;
-    unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(end - text));
-    while (text < end) {
-        const std::size_t exact = TakeStretchAdvances(progress, static_cast<std::size_t>(end - text));
-        if (exact == 0) {
-            AdvanceProgressRun(progress, *text);
-            out = PutOutputBytes(out, BODY_TABLE.of[*text++]);
-            continue;
-        }
-        // Unrolled: natively 14 % fewer instructions and 6 % less time.
+    unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
+    AdvanceProgressRunTimes(progress, static_cast<std::size_t>(block.end - block.begin), [&](auto advance) {
+        // Unrolled: natively the pass over a 3 MB text runs 16 % fewer
+        // instructions (callgrind: 50.6 M against 60.4 M), over 30 MB in 18 % less time.
 #pragma GCC unroll 4
-        for (const unsigned char* stretchEnd = text + exact; text < stretchEnd; ++text) {
+        for (const unsigned char* text = block.begin; text < block.end; ++text) {
             const unsigned char character = *text;
             out = PutOutputBytes(out, BODY_TABLE.of[character]);
-            AdvanceInStretch(progress, character);
+            advance(character);
         }
-    }
+    });
     CommitOutput(out);
     return progress;
 }
 
 // The same block for a display that takes no positions: the bytes alone,
 // then all of the block's advances at once. Kept out of RunEncryption, so
-// that the form for a display that takes positions is inlined there alone:
-// out of line, it ran about 10 % slower.
+// that the form for a display that takes positions is inlined there alone,
+// as in the decryption pass, for the 32-bit build's few registers; natively
+// it makes no difference (callgrind over 3 MB: 50.6 M instructions either way).
 [[gnu::noinline]] static ProgressRun EncodeBlockUnshown(ProgressRun progress, InputBlock block) {
     unsigned char* out = ReserveOutput(MAX_OUTPUT_PER_INPUT_CHAR * static_cast<std::size_t>(block.end - block.begin));
-    // Unrolled: of the 8 instructions a byte took, 3 were the loop's own.
+    // Unrolled: natively a quiet job over a 3 MB text runs 30 % fewer
+    // instructions (callgrind: 18.0 M against 25.9 M), over 30 MB in 8 % less time.
 #pragma GCC unroll 8
     for (const unsigned char* text = block.begin; text < block.end; ++text) {
         out = PutOutputBytes(out, BODY_TABLE.of[*text]);
     }
     CommitOutput(out);
-    return AdvancedUnshown(progress, static_cast<uint64_t>(block.end - block.begin));
+    return RunAfterUnshownAdvances(progress, static_cast<uint64_t>(block.end - block.begin));
 }
 
 // Writes the marker, the mode character and, with a password, the field and its '&'.
@@ -91,14 +83,17 @@ static void WriteHeader() {
     }
 }
 
-void RunEncryption() {
+void PrepareEncryption() {
     appState.readFailed = 0;
     appState.writeFailed = 0;
     appState.sourceChanged = 0;
     appState.containerInvalid = 0;
-    RewindOutput();
     CountCharacters();
     StartProgress();
+}
+
+void RunPreparedEncryption() {
+    RewindOutput();
     WriteHeader();
 
     RewindInput();
@@ -113,10 +108,14 @@ void RunEncryption() {
         progress = takesPositions ? EncodeBlockShown(progress, block) : EncodeBlockUnshown(progress, block);
     }
     if (read != appState.charCount) appState.sourceChanged = 1;
-    progress = AdvancedAtEndOfInput(progress);  // the read that met the end of the text
-    EndProgressRun(progress);
+    EndProgressRun(progress);  // with the advance of the read that met the end of the text
     FinishOutput();
 
     FinishProgress();
     CloseStreams();
+}
+
+void RunEncryption() {
+    PrepareEncryption();
+    RunPreparedEncryption();
 }

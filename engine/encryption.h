@@ -15,3 +15,15 @@
 // readFailed, writeFailed or sourceChanged (the text read is not charCount
 // characters long) tell whether the container is complete.
 void RunEncryption();
+
+// RunEncryption in two steps, for a front end that looks at the count before
+// the pass: PrepareEncryption starts the job (clears its failure flags) and
+// counts the text (charCount, bareLineFeedFound, progressStep and
+// progressTotal), writing nothing and closing nothing; RunPreparedEncryption,
+// with nothing else done to the streams in between but what the front end
+// reads of appState, does the rest: the whole container from the start of
+// outputStream, the progress, the finish and the closing of both streams. A
+// front end that ends the job after PrepareEncryption closes the streams
+// itself (CloseStreams).
+void PrepareEncryption();
+void RunPreparedEncryption();

@@ -19,7 +19,10 @@ inline bool ChunkHoldsCarriageReturnOneByOne(const unsigned char* chunk) {
     return false;
 }
 
-// The same answer in one comparison where the processor allows it.
+// The same answer in one comparison where the processor allows it: natively,
+// with CR LF line ends, the passes over a 3 MB text and its container run 6 %
+// and 7 % fewer instructions than with the byte-at-a-time test (callgrind:
+// 66.0 M against 70.2 M, 102.6 M against 110.2 M).
 inline bool ChunkHoldsCarriageReturn(const unsigned char* chunk) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));

@@ -12,7 +12,9 @@
 void CountCharacters() {
     RewindInput();
     appState.currentChar = static_cast<signed char>(EOF);
-    appState.charCount = CountInputToEnd();
+    bool bareLineFeedFound = false;
+    appState.charCount = CountInputToEnd(&bareLineFeedFound);
+    appState.bareLineFeedFound = bareLineFeedFound ? 1 : 0;
 }
 
 void StartProgress() {
@@ -28,6 +30,24 @@ void FinishProgress() {
     if (DisplayTakesPositions()) appState.progressDisplay->SetBarPosition(100);
 }
 
+// How a run stays exact and cheap:
+//  - the total, the step and the display are kept in the run, not read back
+//    from appState, so the display's call (which may write any memory, for
+//    all the compiler knows) does not force them through memory at every
+//    byte; appState.progressTotal and appState.currentChar are only stored,
+//    before each call, so that a display that reads them finds them current;
+//  - the chain of 32-bit adds, one waiting for the other, is replaced where
+//    that is exact. While the total t stays within one binade [2^e, 2^(e+1)),
+//    t is a multiple of that binade's unit u = 2^(e-23), so t + step rounds to
+//    t + d, where d is the step rounded to a multiple of u. That d is the same
+//    at every add of the binade unless the step sits exactly halfway between
+//    two multiples (a tie, which rounds to even and so depends on t). Away
+//    from ties, the totals of a binade are t + k*d, and since their exponent
+//    does not change, the bits of each total as a 32-bit real are those of t
+//    plus k times d/u: one integer add per advance, for as many advances as
+//    stay below the binade's end (a stretch). Near a binade's end and at
+//    ties the run falls back to the plain add.
+
 // Units of a binade are 2^-shift with the total below 2^24 units; totals
 // from 2^23 up are never reached by a pass and keep the plain add.
 static constexpr uint32_t BINADE_UNITS = 1u << 24;
@@ -36,6 +56,12 @@ static uint32_t BitsOfFloat(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+static float FloatFromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 // Sets up the next stretch of exact steps from run.total, when there is one.
@@ -91,7 +117,7 @@ static void AddStepPlainly(ProgressRun& run) {
     StartStretch(run);
 }
 
-ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
+ProgressRun progress_detail::RunAfterPlainAdvance(ProgressRun run, int charRead) {
     AddStepPlainly(run);
     appState.progressTotal = run.total;
     appState.currentChar = static_cast<signed char>(charRead);
@@ -99,7 +125,7 @@ ProgressRun AdvancedPlainly(ProgressRun run, int charRead) {
     return run;
 }
 
-ProgressRun AdvancedUnshown(ProgressRun run, uint64_t count) {
+ProgressRun RunAfterUnshownAdvances(ProgressRun run, uint64_t count) {
     while (count != 0) {
         if (run.stretchLeft == 0) {
             AddStepPlainly(run);
@@ -116,17 +142,13 @@ ProgressRun AdvancedUnshown(ProgressRun run, uint64_t count) {
     return run;
 }
 
-ProgressRun AdvancedAtEndOfInput(ProgressRun run) {
+void EndProgressRun(ProgressRun run) {
     if (run.setBarPosition == nullptr) {
-        run = AdvancedUnshown(run, 1);
+        run = RunAfterUnshownAdvances(run, 1);
         appState.currentChar = static_cast<signed char>(EOF);
     } else {
         AdvanceProgressRun(run, EOF);
     }
-    return run;
-}
-
-void EndProgressRun(ProgressRun run) {
     EndStretch(run);
     appState.progressTotal = run.total;
 }

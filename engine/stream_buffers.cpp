@@ -122,25 +122,44 @@ int ReadInputChar() {
 }
 
 // The CR LF pairs in `bytes` (at most a block of them), one of which may have
-// begun with the CR that ended the bytes before (*carriageReturnBefore). Each
-// pair is found from its own two bytes, with nothing carried from one byte
-// to the next, so that the compiler tests sixteen at a time.
-static uint32_t CarriageReturnLineFeeds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
-    if (count == 0) return 0;
-    uint32_t pairs = *carriageReturnBefore && bytes[0] == '\n';
-    for (std::size_t i = 1; i < count; ++i) pairs += (bytes[i - 1] == '\r') & (bytes[i] == '\n');
+// begun with the CR that ended the bytes before (*carriageReturnBefore), and
+// whether an LF follows no CR. Each byte is judged from itself and the byte
+// before, with nothing carried from one to the next, so that the compiler
+// tests sixteen at a time; the LF that follows no CR is an OR, not a count,
+// which costs no widening of the bytes' results.
+struct LineEndCounts {
+    uint32_t pairs;
+    bool bareLineFeed;
+};
+
+static LineEndCounts CountLineEnds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
+    if (count == 0) return {0, false};
+    const bool lineFeedFirst = bytes[0] == '\n';
+    uint32_t pairs = *carriageReturnBefore && lineFeedFirst;
+    unsigned char bare = !*carriageReturnBefore && lineFeedFirst;
+    for (std::size_t i = 1; i < count; ++i) {
+        const unsigned char lineFeed = bytes[i] == '\n';
+        const unsigned char afterCarriageReturn = bytes[i - 1] == '\r';
+        pairs += lineFeed & afterCarriageReturn;
+        bare |= lineFeed & (afterCarriageReturn ^ 1u);
+    }
     *carriageReturnBefore = bytes[count - 1] == '\r';
-    return pairs;
+    return {pairs, bare != 0};
 }
 
-int64_t CountInputToEnd() {
+int64_t CountInputToEnd(bool* bareLineFeedFound) {
     FILE* const stream = appState.inputStream;
     int64_t characters = 0;
     bool carriageReturnBefore = false;
+    *bareLineFeedFound = false;
     for (;;) {
         const std::size_t got = std::fread(reader.block, 1, inputBlockSize, stream);
         characters += static_cast<int64_t>(got);
-        if (TEXT_LINE_ENDS_ARE_CRLF) characters -= CarriageReturnLineFeeds(reader.block, got, &carriageReturnBefore);
+        if (TEXT_LINE_ENDS_ARE_CRLF) {
+            const LineEndCounts counts = CountLineEnds(reader.block, got, &carriageReturnBefore);
+            characters -= counts.pairs;
+            if (counts.bareLineFeed) *bareLineFeedFound = true;
+        }
         if (got < inputBlockSize) {
             if (std::ferror(stream)) appState.readFailed = 1;
             return characters;
@@ -165,7 +184,7 @@ int64_t SkipInputPast(unsigned char wanted) {
                              : got;
         characters += static_cast<int64_t>(used);
         if (TEXT_LINE_ENDS_ARE_CRLF) {
-            characters -= static_cast<int64_t>(CarriageReturnLineFeeds(reader.block, used, &carriageReturnBefore));
+            characters -= static_cast<int64_t>(CountLineEnds(reader.block, used, &carriageReturnBefore).pairs);
         }
         if (found != nullptr) {
             // Read again only as far as the byte, so that the FILE stands right behind it.

@@ -50,9 +50,11 @@ int ReadInputChar();
 
 // Reads appState.inputStream from where it stands to its end and returns the
 // characters that TakeInputBlock would give, without putting them anywhere:
-// on Windows each CR LF pair counts once. A read error ends it as the end does
-// and sets appState.readFailed.
-int64_t CountInputToEnd();
+// with CR LF line ends each CR LF pair counts once. Sets *bareLineFeedFound
+// when, with CR LF line ends, an LF follows no CR: that LF would be written
+// back as CR LF. A read error ends it as the end does and sets
+// appState.readFailed.
+int64_t CountInputToEnd(bool* bareLineFeedFound);
 
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.

@@ -2,12 +2,15 @@
 ;
 ;   makensis -DVERSION=1.0.0 -DSTAGE=FOLDER -DICON=FILE -DOUTFILE=FILE quillon.nsi
 ;
-; FOLDER holds what the zip holds (quillon.exe, quillon-cli.exe, LISEZMOI.txt).
+; FOLDER holds what the zip holds (quillon.exe, quillon-cli.exe, LISEZMOI.txt),
+; with the time the installed files are to bear.
 ; A per-user installation, in French: the user's own program folder, a
-; Start-menu shortcut "Quillon" and an uninstaller listed in "Programmes et
-; fonctionnalités", all under the user's own profile and registry, so that no
-; administrator rights are asked for. Silent use: /S, and /D=FOLDER (last) to
-; choose the folder; the uninstaller takes /S.
+; Start-menu shortcut "Quillon", the .qL2 files opened by quillon.exe and an
+; uninstaller listed in "Programmes et fonctionnalités", all under the user's
+; own profile and registry, so that no administrator rights are asked for.
+; Both the installer and the uninstaller wait for a running Quillon to be
+; closed. Silent use: /S, and /D=FOLDER (last) to choose the folder; the
+; uninstaller takes /S. Either stops, with exit code 2, if Quillon is running.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -15,10 +18,24 @@ RequestExecutionLevel user
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
+!include WinMessages.nsh
+!include WordFunc.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon"
 !define UNINSTALLER "desinstaller.exe"
 !define PUBLISHER "Les développeurs de Quillon"
+; The class of quillon.exe's main window.
+!define WINDOW_CLASS "QUIL"
+; The user's own file types, which come before the machine's.
+!define CLASSES "Software\Classes"
+!define FILE_TYPE "Quillon.Conteneur"
+; SHChangeNotify's event for a changed file type, with no item.
+!define SHCNE_ASSOCCHANGED 0x08000000
+!define SHCNF_IDLIST 0
+; The directory page's two size lines.
+!define IDC_SPACEREQUIRED 1023
+!define IDC_SPACEAVAILABLE 1024
 
 Name "Quillon"
 OutFile "${OUTFILE}"
@@ -41,6 +58,7 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "Copyright © les développeurs de Q
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quillon.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\LISEZMOI.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Afficher le fichier Lisez-moi"
 
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -49,8 +67,57 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "Copyright © les développeurs de Q
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "French"
 
+; A file that cannot be written (a quillon-cli.exe still running) is never
+; skipped: the box offers to try again or to cancel, as its text says.
+AllowSkipFiles off
+FileErrorText "" "Impossible d'écrire le fichier :$\r$\n$\r$\n$0$\r$\n$\r$\nIl est sans doute ouvert par un programme. Fermez ce programme, puis réessayez ; ou annulez l'installation."
+
+; WaitForQuillonToClose and un.WaitForQuillonToClose: while a Quillon window
+; is open, asks the user to close it, or stops (Abort) when the user cancels
+; or the run is silent.
+!macro WAIT_FOR_QUILLON_TO_CLOSE PREFIX JOB
+Function ${PREFIX}WaitForQuillonToClose
+  ${Do}
+    FindWindow $0 "${WINDOW_CLASS}"
+    ${If} $0 = 0
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Quillon est ouvert. Fermez-le, puis réessayez ; ou annulez ${JOB}." \
+      /SD IDCANCEL IDRETRY again
+    Abort "Quillon est ouvert : ${JOB} est annulée."
+    again:
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_QUILLON_TO_CLOSE "" "l'installation"
+!insertmacro WAIT_FOR_QUILLON_TO_CLOSE "un." "la désinstallation"
+
+; The directory page writes its sizes with a decimal point ("965.0 Ko");
+; French writes a comma. Called after each change of the folder, once the page
+; has written them; not for a folder the page refuses (not valid, or too
+; little space), whose figures keep their point.
+Function .onVerifyInstDir
+  IfSilent done
+  FindWindow $R0 "#32770" "" $HWNDPARENT
+  ${If} $R0 <> 0
+    GetDlgItem $R1 $R0 ${IDC_SPACEREQUIRED}
+    Call WriteSizeInFrench
+    GetDlgItem $R1 $R0 ${IDC_SPACEAVAILABLE}
+    Call WriteSizeInFrench
+  ${EndIf}
+  done:
+FunctionEnd
+
+; The text of the control $R1, its decimal point made a comma.
+Function WriteSizeInFrench
+  System::Call 'user32::GetWindowText(p $R1, t .R2, i ${NSIS_MAX_STRLEN})'
+  ${WordReplace} "$R2" "." "," "+" $R2
+  SendMessage $R1 ${WM_SETTEXT} 0 "STR:$R2"
+FunctionEnd
+
 Section
   SetShellVarContext current
+  Call WaitForQuillonToClose
   SetOutPath "$INSTDIR"
   File "${STAGE}\quillon.exe"
   File "${STAGE}\quillon-cli.exe"
@@ -69,17 +136,36 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ; A double-click on a .qL2 file opens it in quillon.exe.
+  WriteRegStr HKCU "${CLASSES}\.qL2" "" "${FILE_TYPE}"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "Conteneur Quillon"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" "$INSTDIR\quillon.exe,0"
+  WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" '"$INSTDIR\quillon.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i ${SHCNF_IDLIST}, p 0, p 0)'
 SectionEnd
 
 ; Removes what the installer put there and nothing else: a file the user
 ; added keeps the folder, which RMDir without /r leaves alone.
 Section "Uninstall"
   SetShellVarContext current
+  Call un.WaitForQuillonToClose
   Delete "$SMPROGRAMS\Quillon.lnk"
   Delete "$INSTDIR\quillon.exe"
   Delete "$INSTDIR\quillon-cli.exe"
   Delete "$INSTDIR\LISEZMOI.txt"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
+
+  ; The file type, and .qL2 unless another program has taken it since.
+  DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
+  ReadRegStr $0 HKCU "${CLASSES}\.qL2" ""
+  ${If} $0 == "${FILE_TYPE}"
+    DeleteRegValue HKCU "${CLASSES}\.qL2" ""
+  ${EndIf}
+  DeleteRegKey /ifempty HKCU "${CLASSES}\.qL2"
+  System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i ${SHCNF_IDLIST}, p 0, p 0)'
+
+  ; Last, so that Quillon stays listed as installed until all else is gone.
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -10,7 +10,8 @@
 
 #include "job_outcome.h"
 
-// Ends in ten blanks, as it always has.
+// The ten blanks at its end belong to the text, which the window shows byte
+// for byte.
 inline constexpr char WRONG_PASSWORD_MESSAGE[] = "Erreur 001: Le Password saisit est incorrect !          ";
 inline constexpr char NOT_A_CONTAINER_MESSAGE[] = "Erreur 002: Ce fichier n'est pas un fichier Quillon valide !";
 inline constexpr char CANNOT_WRITE_MESSAGE[] = "Erreur 003: Impossible d'\xE9" "crire le fichier g\xE9n\xE9r\xE9 !";

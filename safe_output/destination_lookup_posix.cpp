@@ -3,8 +3,10 @@
 #include "destination_lookup_posix.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include "descriptors_posix.h"
@@ -14,37 +16,11 @@ namespace {
 // As the kernel: a longer chain is a loop.
 constexpr int MAX_LINKS_FOLLOWED = 40;
 
-// Opens the folder part of `path` (relative to `base` unless absolute) and
-// copies its last part into `name`. The kernel resolves the folder part, with
-// its own rules for the links on the way.
-bool OpenFolderOf(int base, const char* path, int* folder, char* name) {
-    const char* slash = std::strrchr(path, '/');
-    const char* last = slash == nullptr ? path : slash + 1;
-    const std::size_t nameLength = std::strlen(last);
-    if (nameLength == 0) {
-        errno = EISDIR;  // "dir/" names a folder
-        return false;
-    }
-    if (nameLength >= SAFE_OUTPUT_NAME_SIZE) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    char folderPath[SAFE_OUTPUT_PATH_SIZE];
-    if (slash == nullptr) {
-        std::strcpy(folderPath, ".");
-    } else if (slash == path) {
-        std::strcpy(folderPath, "/");
-    } else {
-        const std::size_t length = static_cast<std::size_t>(slash - path);
-        std::memcpy(folderPath, path, length);
-        folderPath[length] = '\0';
-    }
-    const int opened = openat(base, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0) return false;
-    *folder = opened;
-    std::memcpy(name, last, nameLength + 1);
-    return true;
-}
+constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folders through which /proc shows this process's own descriptors
+// (/dev/fd and /dev/stdout lead to the first).
+constexpr const char* OWN_DESCRIPTOR_FOLDERS[] = {"/proc/self/fd", "/proc/thread-self/fd"};
 
 // The kernel's rule (fs.protected_symlinks): a link in a sticky,
 // world-writable folder is followed only by its owner, or when the folder's
@@ -58,6 +34,112 @@ bool KernelWouldFollow(int folder, const struct stat& link) {
     return folderStatus.st_uid == link.st_uid;
 }
 
+// The link at (folder, name), which the rule lets us follow: what it names.
+bool ReadLink(SafeOutput* output, int folder, const char* name, const struct stat& link, int* linksLeft,
+              std::string* target) {
+    if (--*linksLeft < 0) {
+        errno = ELOOP;
+        return false;
+    }
+    if (!KernelWouldFollow(folder, link)) {
+        output->refusal = SafeOutputRefusal::UnprotectedLink;
+        errno = EACCES;
+        return false;
+    }
+    char text[SAFE_OUTPUT_PATH_SIZE];
+    const ssize_t length = readlinkat(folder, name, text, sizeof text - 1);
+    if (length < 0) return false;
+    target->assign(text, static_cast<std::size_t>(length));
+    return true;
+}
+
+// Opens the folder `path` names (relative to `base` unless absolute) one
+// part at a time, so that every link on the way meets the rule, not only
+// the last part of the path. Returns the folder, or -1 with errno set.
+int OpenFolderPath(SafeOutput* output, int base, const std::string& path, int* linksLeft) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    int folder = openat(absolute ? AT_FDCWD : base, absolute ? "/" : ".", FOLDER_FLAGS);
+    std::string rest = path;
+    while (folder >= 0) {
+        const std::size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos) return folder;
+        const std::size_t end = rest.find('/', start);
+        const std::string part = rest.substr(start, end - start);
+        rest = end == std::string::npos ? std::string() : rest.substr(end);
+        if (part == ".") continue;
+
+        struct stat entry;
+        std::string target;
+        if (fstatat(folder, part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) break;
+        if (S_ISLNK(entry.st_mode)) {
+            if (!ReadLink(output, folder, part.c_str(), entry, linksLeft, &target)) break;
+            if (!target.empty() && target[0] == '/') {
+                close(folder);
+                folder = openat(AT_FDCWD, "/", FOLDER_FLAGS);
+            }
+            rest = target + "/" + rest;
+            continue;
+        }
+        if (!S_ISDIR(entry.st_mode)) {
+            errno = ENOTDIR;
+            break;
+        }
+        // O_NOFOLLOW with O_DIRECTORY: a link swapped in meanwhile fails here.
+        const int next = openat(folder, part.c_str(), FOLDER_FLAGS);
+        close(folder);
+        folder = next;
+    }
+    if (folder >= 0) CloseKeepingErrno(folder);
+    return -1;
+}
+
+// Opens the folder part of `path` (relative to `base` unless absolute) and
+// copies its last part into `name`.
+bool OpenFolderOf(SafeOutput* output, int base, const char* path, int* linksLeft, int* folder, char* name) {
+    const char* slash = std::strrchr(path, '/');
+    const char* last = slash == nullptr ? path : slash + 1;
+    const std::size_t nameLength = std::strlen(last);
+    if (nameLength == 0 || std::strcmp(last, ".") == 0 || std::strcmp(last, "..") == 0) {
+        // "dir/" names a folder, when there is one to name.
+        const int named = OpenFolderPath(output, base, path, linksLeft);
+        if (named < 0) return false;
+        close(named);
+        errno = EISDIR;
+        return false;
+    }
+    if (nameLength >= SAFE_OUTPUT_NAME_SIZE) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const std::string folderPath = slash == nullptr ? std::string(".")
+                                   : slash == path  ? std::string("/")
+                                                    : std::string(path, static_cast<std::size_t>(slash - path));
+    const int opened = OpenFolderPath(output, base, folderPath, linksLeft);
+    if (opened < 0) return false;
+    *folder = opened;
+    std::memcpy(name, last, nameLength + 1);
+    return true;
+}
+
+// The descriptor that the link at (folder, name) stands for, when the folder
+// is one through which /proc shows this process's own descriptors; else -1.
+int OwnDescriptorOf(int folder, const char* name) {
+    struct stat here;
+    if (fstat(folder, &here) != 0) return -1;
+    for (const char* own : OWN_DESCRIPTOR_FOLDERS) {
+        struct stat ownStatus;
+        if (stat(own, &ownStatus) != 0 || ownStatus.st_dev != here.st_dev || ownStatus.st_ino != here.st_ino) {
+            continue;
+        }
+        char* end = nullptr;
+        const long descriptor = std::strtol(name, &end, 10);
+        return *name != '\0' && *end == '\0' && descriptor >= 0 && descriptor <= INT32_MAX
+                   ? static_cast<int>(descriptor)
+                   : -1;
+    }
+    return -1;
+}
+
 DestinationKind KindOf(const struct stat& status) {
     if (S_ISREG(status.st_mode)) return DestinationKind::RegularFile;
     if (S_ISDIR(status.st_mode)) return DestinationKind::Folder;
@@ -69,30 +151,26 @@ enum class Step { Followed, Stay, Failed };
 
 // One link, at (folder, name): moves there to what it names when the rule
 // allows it and that exists; stays at a dangling link (or one only the
-// kernel can follow, which `place` then says).
-Step FollowLink(SafeOutput* output, int* folder, char* name, const struct stat& link,
+// kernel can follow, which `place` then says). A link the system cannot
+// follow for another reason (a loop, a folder it may not enter) fails.
+Step FollowLink(SafeOutput* output, int* folder, char* name, const struct stat& link, int* linksLeft,
                 DestinationPlace* place) {
-    if (!KernelWouldFollow(*folder, link)) {
-        output->refusal = SafeOutputRefusal::UnprotectedLink;
-        errno = EACCES;
-        return Step::Failed;
-    }
-    char target[SAFE_OUTPUT_PATH_SIZE];
-    const ssize_t length = readlinkat(*folder, name, target, sizeof target - 1);
-    if (length < 0) return Step::Failed;
-    target[length] = '\0';
+    std::string target;
+    if (!ReadLink(output, *folder, name, link, linksLeft, &target)) return Step::Failed;
 
     int nextFolder = -1;
     char nextName[SAFE_OUTPUT_NAME_SIZE];
     struct stat next;
-    if (OpenFolderOf(*folder, target, &nextFolder, nextName) &&
-        fstatat(nextFolder, nextName, &next, AT_SYMLINK_NOFOLLOW) == 0) {
-        close(*folder);
-        *folder = nextFolder;
-        std::strcpy(name, nextName);
-        return Step::Followed;
+    if (OpenFolderOf(output, *folder, target.c_str(), linksLeft, &nextFolder, nextName)) {
+        if (fstatat(nextFolder, nextName, &next, AT_SYMLINK_NOFOLLOW) == 0) {
+            close(*folder);
+            *folder = nextFolder;
+            std::strcpy(name, nextName);
+            return Step::Followed;
+        }
+        CloseKeepingErrno(nextFolder);
     }
-    if (nextFolder >= 0) close(nextFolder);
+    if (errno != ENOENT) return Step::Failed;
     struct stat reached;
     if (fstatat(*folder, name, &reached, 0) == 0 && !S_ISREG(reached.st_mode)) {
         place->throughSystemLink = true;
@@ -107,29 +185,33 @@ Step FollowLink(SafeOutput* output, int* folder, char* name, const struct stat& 
 bool LocateDestination(SafeOutput* output, DestinationPlace* place) {
     output->folder = -1;
     *place = DestinationPlace{};
+    place->descriptor = -1;
+    int linksLeft = MAX_LINKS_FOLLOWED;
     int folder = -1;
     char name[SAFE_OUTPUT_NAME_SIZE];
-    if (!OpenFolderOf(AT_FDCWD, output->destination, &folder, name)) return false;
+    if (!OpenFolderOf(output, AT_FDCWD, output->destination, &linksLeft, &folder, name)) return false;
 
-    for (int followed = 0;; ++followed) {
+    for (;;) {
         struct stat entry;
-        if (fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) {
-                CloseKeepingErrno(folder);
-                return false;
-            }
+        const bool found = fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!found && errno != ENOENT) {
+            CloseKeepingErrno(folder);
+            return false;
+        }
+        // Also a descriptor that is not open: the caller says so.
+        place->descriptor = found && !S_ISLNK(entry.st_mode) ? -1 : OwnDescriptorOf(folder, name);
+        if (place->descriptor >= 0) {
+            place->kind = DestinationKind::OwnDescriptor;
+            break;
+        }
+        if (!found) {
             place->kind = DestinationKind::Missing;
             break;
         }
         place->kind = KindOf(entry);
         place->status = entry;
         if (!S_ISLNK(entry.st_mode)) break;
-        if (followed == MAX_LINKS_FOLLOWED) {
-            CloseKeepingErrno(folder);
-            errno = ELOOP;
-            return false;
-        }
-        const Step step = FollowLink(output, &folder, name, entry, place);
+        const Step step = FollowLink(output, &folder, name, entry, &linksLeft, place);
         if (step == Step::Failed) {
             CloseKeepingErrno(folder);
             return false;

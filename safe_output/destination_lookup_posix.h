@@ -12,6 +12,10 @@ enum class DestinationKind {
     RegularFile,  // a file the commit replaces
     Device,       // a device, a named pipe or a socket, written directly
     Folder,       // never a destination
+    // A descriptor of this process, as /dev/stdout or /dev/fd/N name one: a
+    // pass must not be handed it (it rewinds its output), so the caller
+    // writes there itself, where the descriptor stands.
+    OwnDescriptor,
 };
 
 struct DestinationPlace {
@@ -20,17 +24,21 @@ struct DestinationPlace {
     // The last step is a link that names no path, such as /proc/self/fd/1 on
     // a pipe: only the kernel can follow it, by opening it.
     bool throughSystemLink;
+    int descriptor;  // for OwnDescriptor, else -1
 };
 
 // Fills output->folder (a descriptor that keeps the folder found, whatever
-// is renamed meanwhile) and output->name, and tells what is there. A final
-// symbolic link, and each link it leads to in turn, is followed only when the
-// link's owner is the caller, or its folder is not both sticky and
+// is renamed meanwhile) and output->name, and tells what is there. The path
+// is walked one part at a time: every symbolic link on the way, in the folder
+// part as in the last part and in what each link leads to, is followed only
+// when the link's owner is the caller, or its folder is not both sticky and
 // world-writable, or the folder's owner owns the link: otherwise
 // output->refusal becomes UnprotectedLink and errno EACCES. The rule holds
 // whatever the kernel's own setting, so that a root-owned file in a root-only
 // folder is never reached through a link someone else planted in /tmp. A
-// dangling link is replaced itself, like a missing file, rather than creating
-// a file wherever it points. Returns false with errno set; output->folder is
-// -1 then.
+// dangling link (its target missing) is replaced itself, like a missing file,
+// rather than creating a file wherever it points; a link that cannot be
+// followed for any other reason (a loop, a folder the caller may not enter)
+// fails with that reason and is left as it is. Returns false with errno set;
+// output->folder is -1 then.
 bool LocateDestination(SafeOutput* output, DestinationPlace* place);

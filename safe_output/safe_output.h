@@ -36,6 +36,9 @@ enum class SafeOutputRefusal {
     // sticky, world-writable folder, owned neither by the caller nor by the
     // folder's owner.
     UnprotectedLink,
+    // A descriptor of this process (/dev/stdout, /dev/fd/N): a pass rewinds
+    // its output, so the caller writes there itself (OwnDescriptorNamedBy).
+    OwnDescriptor,
 };
 
 struct SafeOutput {
@@ -45,10 +48,15 @@ struct SafeOutput {
     bool direct;
     SafeOutputRefusal refusal;  // set when OpenSafeOutput returns null
 #if defined(_WIN32)
-    char temporaryPath[SAFE_OUTPUT_PATH_SIZE];  // empty when there is none
+    // On Windows `destination` is UTF-8, and the temporary file's path is
+    // kept in the form the wide file functions take at any length.
+    wchar_t temporaryPath[SAFE_OUTPUT_PATH_SIZE];  // empty when there is none
     // A handle of our own on the temporary file, so that it outlives the
     // stream's closing; it carries the mark that deletes the file.
     void* temporaryHandle;
+    // When OpenSafeOutput or CommitSafeOutput fails: the system's error code
+    // (GetLastError) of the call that failed, which says more than errno.
+    unsigned long systemError;
 #else
     bool holding;  // folder and file below are ours (false when filled with zeros)
     int folder;    // the folder that receives the output, or -1
@@ -62,15 +70,21 @@ struct SafeOutput {
 };
 
 // Creates and opens, for writing in binary mode, a new temporary file in the
-// destination's folder (or opens a device destination directly). Returns the
-// stream, or null (with errno set on POSIX systems, and `refusal` when it
-// applies) when the destination cannot or must not be written; nothing is
-// left behind then.
+// destination's folder (or opens a device destination directly). The file
+// gets what the destination it replaces has: owner, mode and, on Linux, its
+// extended attributes and ACL (an ACL that cannot be kept refuses the
+// destination); on Windows its attributes and security. Returns the stream,
+// or null (with errno set on POSIX systems, systemError on Windows, and
+// `refusal` when it applies) when the destination cannot or must not be
+// written; nothing is left behind then. On Windows `destination` is UTF-8.
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination);
 
 // The stream has been closed and the job is complete: moves the temporary file
 // over the destination (replacing it, written through to the disk). Returns
-// false (with errno set on POSIX systems) when that fails; the temporary file is gone then.
+// false (with errno set on POSIX systems, systemError on Windows) when that
+// fails; the temporary file is gone then. On Windows, as on POSIX systems, a
+// replaced file keeps what the user gave it: its hidden, system and
+// not-indexed attributes and its access control list.
 bool CommitSafeOutput(SafeOutput* output);
 
 // The stream has been closed and the job is abandoned: removes the temporary file.
@@ -81,4 +95,8 @@ void DiscardSafeOutput(SafeOutput* output);
 // that has a name, with async-signal-safe calls only (an unnamed one goes with
 // the process). Changes nothing else.
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output);
+
+// The descriptor of this process that `destination` names through /proc
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, whatever links lead there), or -1.
+int OwnDescriptorNamedBy(const char* destination);
 #endif

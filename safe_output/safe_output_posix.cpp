@@ -8,9 +8,14 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "descriptors_posix.h"
 #include "destination_lookup_posix.h"
@@ -68,6 +73,22 @@ void RememberTemporaryName(SafeOutput* output, const char* name) {
     output->named = true;
 }
 
+// Held back while a file gets a name and the name is recorded: a signal
+// between the two would end the program before the handler knew of the file
+// and leave it behind. A held signal arrives at the release, once the name
+// is known.
+void HoldSignals(sigset_t* previous) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, previous);
+}
+
+void ReleaseSignals(const sigset_t* previous) {
+    const int savedErrno = errno;
+    pthread_sigmask(SIG_SETMASK, previous, nullptr);
+    errno = savedErrno;
+}
+
 // The commit needs /proc/self/fd (or the capability behind AT_EMPTY_PATH) to
 // give the unnamed file a name; without them, a named file from the start.
 bool CanNameLater(int descriptor) {
@@ -93,20 +114,54 @@ int CreateNamedFile(SafeOutput* output) {
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         char name[SAFE_OUTPUT_NAME_SIZE];
         MakeTemporaryName(name);
+        sigset_t previous;
+        HoldSignals(&previous);
         const int descriptor =
             openat(output->folder, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor >= 0) {
-            RememberTemporaryName(output, name);
-            return descriptor;
-        }
+        if (descriptor >= 0) RememberTemporaryName(output, name);
+        ReleaseSignals(&previous);
+        if (descriptor >= 0) return descriptor;
         if (errno != EEXIST) return -1;
     }
     return -1;
 }
 
-// The permissions the destination will have: those of the file it replaces,
-// or the usual 0666 less the umask for a new file (the temporary file has 0600).
-void GiveDestinationPermissions(int descriptor, const DestinationPlace& place) {
+// The extended attribute that holds a file's POSIX ACL.
+constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
+
+// The destination's extended attributes, its POSIX ACL among them, onto the
+// temporary file, as sed -i copies them. An attribute the caller may not set
+// (another's security label) is left; the ACL must come along: without it
+// the group bits of the mode, which hold the ACL's mask, would give the
+// owning group what the mask allows. False with errno set when it does not.
+bool CopyExtendedAttributes(const SafeOutput* output, int descriptor) {
+    char folderPath[64];
+    ProcPathOf(output->folder, folderPath);
+    const std::string path = std::string(folderPath) + "/" + output->name;
+    const ssize_t listSize = llistxattr(path.c_str(), nullptr, 0);
+    if (listSize <= 0) return true;  // none, or a file system that has none
+    std::vector<char> names(static_cast<std::size_t>(listSize));
+    const ssize_t listed = llistxattr(path.c_str(), names.data(), names.size());
+    if (listed < 0) return false;
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
+        const bool isAcl = std::strcmp(name, ACL_ATTRIBUTE) == 0;
+        const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+        value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
+        const ssize_t read = size < 0 ? -1 : lgetxattr(path.c_str(), name, value.data(), value.size());
+        if ((read < 0 || fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0) != 0) &&
+            isAcl) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the destination will have: the owner, mode, extended attributes and
+// ACL of the file it replaces, or for a new file the usual 0666 less the
+// umask (the temporary file has 0600). False with errno set when an ACL
+// cannot be kept.
+bool GiveDestinationPermissions(const SafeOutput* output, int descriptor, const DestinationPlace& place) {
     if (place.kind == DestinationKind::RegularFile) {
         if (fchown(descriptor, place.status.st_uid, place.status.st_gid) != 0) {
             // Only the owner's choice of group may fail here; the file stays ours.
@@ -114,28 +169,42 @@ void GiveDestinationPermissions(int descriptor, const DestinationPlace& place) {
         if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
             // The temporary file keeps 0600: safe, only stricter.
         }
-        return;
+        return CopyExtendedAttributes(output, descriptor);
     }
     const mode_t mask = umask(0);
     umask(mask);
     if (fchmod(descriptor, static_cast<mode_t>(0666 & ~mask)) != 0) {
         // The temporary file keeps 0600: safe, only stricter.
     }
+    return true;
 }
 
 // A file the user made read-only is not replaced, as on Windows: the owner's
-// write bit decides, for root too, besides what the caller may write.
-bool IsReadOnly(const SafeOutput* output, const DestinationPlace& place) {
-    return place.kind == DestinationKind::RegularFile &&
-           ((place.status.st_mode & S_IWUSR) == 0 ||
-            faccessat(output->folder, output->name, W_OK, AT_EACCESS) != 0);
+// write bit decides, for root too. A file the caller may not write for
+// another reason (a read-only file system, no permission) is refused with
+// errno saying why.
+bool IsWritable(SafeOutput* output, const DestinationPlace& place) {
+    if (place.kind != DestinationKind::RegularFile) return true;
+    if ((place.status.st_mode & S_IWUSR) == 0) {
+        output->refusal = SafeOutputRefusal::ReadOnly;
+        errno = EACCES;
+        return false;
+    }
+    return faccessat(output->folder, output->name, W_OK, AT_EACCESS) == 0;
 }
 
 FILE* OpenDirectly(SafeOutput* output, const DestinationPlace& place) {
     output->direct = true;
-    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (place.throughSystemLink ? 0 : O_NOFOLLOW);
-    const int descriptor = openat(output->folder, output->name, flags);
+    // O_NONBLOCK: a named pipe that no program reads is refused at once
+    // (ENXIO) rather than waited on; writes wait as usual afterwards.
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (place.throughSystemLink ? 0 : O_NOFOLLOW);
+    int descriptor = openat(output->folder, output->name, flags);
     ReleaseSafeOutput(output);
+    const int opened = descriptor < 0 ? -1 : fcntl(descriptor, F_GETFL);
+    if (descriptor >= 0 && (opened == -1 || fcntl(descriptor, F_SETFL, opened & ~O_NONBLOCK) == -1)) {
+        CloseKeepingErrno(descriptor);
+        descriptor = -1;
+    }
     if (descriptor < 0) return nullptr;
     FILE* stream = fdopen(descriptor, "wb");
     if (stream == nullptr) CloseKeepingErrno(descriptor);
@@ -149,14 +218,15 @@ bool NameUnnamedFile(SafeOutput* output) {
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         char name[SAFE_OUTPUT_NAME_SIZE];
         MakeTemporaryName(name);
+        sigset_t previous;
+        HoldSignals(&previous);
         int linked = linkat(output->file, "", output->folder, name, AT_EMPTY_PATH);
         if (linked != 0 && errno != EEXIST) {
             linked = linkat(AT_FDCWD, procPath, output->folder, name, AT_SYMLINK_FOLLOW);
         }
-        if (linked == 0) {
-            RememberTemporaryName(output, name);
-            return true;
-        }
+        if (linked == 0) RememberTemporaryName(output, name);
+        ReleaseSignals(&previous);
+        if (linked == 0) return true;
         if (errno != EEXIST) return false;
     }
     return false;
@@ -191,13 +261,17 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         errno = EISDIR;
         return nullptr;
     }
+    if (place.kind == DestinationKind::OwnDescriptor) {
+        ReleaseSafeOutput(output);
+        output->refusal = SafeOutputRefusal::OwnDescriptor;
+        errno = EINVAL;
+        return nullptr;
+    }
     // A device or a pipe takes the bytes as they come; there is nothing to
     // replace and a file must never take a device node's place.
     if (place.kind == DestinationKind::Device) return OpenDirectly(output, place);
-    if (IsReadOnly(output, place)) {
+    if (!IsWritable(output, place)) {
         ReleaseSafeOutput(output);
-        output->refusal = SafeOutputRefusal::ReadOnly;
-        errno = EACCES;
         return nullptr;
     }
 
@@ -207,10 +281,11 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         ReleaseSafeOutput(output);
         return nullptr;
     }
-    GiveDestinationPermissions(descriptor, place);
     // Our own descriptor keeps an unnamed file alive after the pass closes the stream.
     output->file = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    FILE* stream = output->file >= 0 ? fdopen(descriptor, "wb") : nullptr;
+    FILE* stream = output->file >= 0 && GiveDestinationPermissions(output, descriptor, place)
+                       ? fdopen(descriptor, "wb")
+                       : nullptr;
     if (stream == nullptr) {
         CloseKeepingErrno(descriptor);
         DiscardSafeOutput(output);
@@ -252,4 +327,15 @@ void DiscardSafeOutput(SafeOutput* output) {
 
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output) {
     if (output->holding && output->named) unlinkat(output->folder, output->temporaryName, 0);
+}
+
+int OwnDescriptorNamedBy(const char* destination) {
+    static SafeOutput probe;  // large: not on the stack
+    ClearSafeOutput(&probe);
+    if (std::strlen(destination) >= SAFE_OUTPUT_PATH_SIZE) return -1;
+    std::strcpy(probe.destination, destination);
+    DestinationPlace place;
+    if (!LocateDestination(&probe, &place)) return -1;
+    close(probe.folder);
+    return place.kind == DestinationKind::OwnDescriptor ? place.descriptor : -1;
 }

@@ -2,29 +2,51 @@
 // destination's folder, marked for deletion from its creation on, so that
 // the system removes it when its last handle closes however the process ends
 // (Ctrl+C, TerminateProcess, a crash). Only a complete job clears the mark
-// and moves the file over the destination.
+// and moves the file over the destination. Every path goes through the wide
+// functions in the form they take at any length (windows_paths.h).
 #include "safe_output.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "windows_paths.h"
 
 namespace {
 
-// Short on purpose: the ANSI file functions stop at MAX_PATH, and the
-// temporary name must fit wherever the destination's name fits.
-constexpr char TEMPORARY_PREFIX[] = "~qln";
-constexpr char TEMPORARY_SUFFIX[] = ".tmp";
+constexpr wchar_t TEMPORARY_PREFIX[] = L"~qln";
+constexpr wchar_t TEMPORARY_SUFFIX[] = L".tmp";
 constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 0x10000;
+
+// What a replaced file keeps of its attributes. Read-only is refused before
+// the job; the archive mark is set, as every write to a file sets it, so that
+// a backup sees that the file changed.
+constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 void ClearSafeOutput(SafeOutput* output) {
     output->refusal = SafeOutputRefusal::None;
     output->destination[0] = '\0';
-    output->temporaryPath[0] = '\0';
+    output->temporaryPath[0] = L'\0';
     output->direct = false;
     output->temporaryHandle = nullptr;
+}
+
+// Ends a failed open or commit: nothing is kept but the destination's name
+// and the reason, for the caller's message.
+void Fail(SafeOutput* output, DWORD error) {
+    char destination[SAFE_OUTPUT_PATH_SIZE];
+    std::memcpy(destination, output->destination, sizeof destination);
+    ClearSafeOutput(output);
+    std::memcpy(output->destination, destination, sizeof destination);
+    output->systemError = error;
+}
+
+std::wstring DestinationOf(const SafeOutput* output) {
+    std::wstring wide;
+    Utf8ToWide(output->destination, &wide);
+    return LongPathForm(wide);
 }
 
 // With the mark set, the file goes when its last handle closes; a file that
@@ -39,26 +61,26 @@ bool MarkForDeletion(HANDLE handle, bool marked) {
 void DeleteTemporaryFile(SafeOutput* output) {
     const auto handle = static_cast<HANDLE>(output->temporaryHandle);
     if (handle == nullptr) return;
-    if (!MarkForDeletion(handle, true)) DeleteFileA(output->temporaryPath);
+    if (!MarkForDeletion(handle, true)) DeleteFileW(output->temporaryPath);
     CloseHandle(handle);
     output->temporaryHandle = nullptr;
 }
 
 // Length of the folder part of `path`, its last separator included ("C:" for
 // a drive-relative name, 0 for a bare name in the current folder).
-std::size_t FolderLength(const char* path) {
+std::size_t FolderLength(const std::wstring& path) {
     std::size_t folderLength = 0;
-    for (std::size_t i = 0; path[i] != '\0'; ++i) {
-        if (path[i] == '\\' || path[i] == '/' || (i == 1 && path[i] == ':')) folderLength = i + 1;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == L'\\' || path[i] == L'/' || (i == 1 && path[i] == L':')) folderLength = i + 1;
     }
     return folderLength;
 }
 
 // A device (\\.\..., NUL, CON, a named pipe) is written in place: replacing it
 // with a file would be wrong, and it has no contents to lose.
-bool IsDeviceDestination(const char* destination) {
-    if (std::strncmp(destination, "\\\\.\\", 4) == 0) return true;
-    HANDLE handle = CreateFileA(destination, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool IsDeviceDestination(const std::wstring& destination) {
+    if (destination.compare(0, 4, L"\\\\.\\") == 0 || IsReservedDeviceName(destination)) return true;
+    HANDLE handle = CreateFileW(destination.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(handle);
@@ -68,104 +90,164 @@ bool IsDeviceDestination(const char* destination) {
 
 // Creates a file of a name nobody uses yet beside the destination. CREATE_NEW
 // makes the choice of name and the creation one step, so two jobs never share
-// a temporary file. Delete sharing lets the commit's move open it again.
-HANDLE CreateTemporaryFile(SafeOutput* output) {
-    const std::size_t folderLength = FolderLength(output->destination);
+// a temporary file. Delete sharing lets the commit's move open it again;
+// WRITE_DAC lets the commit give it the destination's access control list.
+HANDLE CreateTemporaryFile(SafeOutput* output, const std::wstring& destination) {
+    const std::size_t folderLength = FolderLength(destination);
     const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
+    DWORD error = ERROR_FILE_EXISTS;
     for (unsigned attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        char name[32];
-        wsprintfA(name, "%s%04X%s", TEMPORARY_PREFIX, (seed + attempt) & 0xFFFFu, TEMPORARY_SUFFIX);
-        if (folderLength + std::strlen(name) >= MAX_PATH) return INVALID_HANDLE_VALUE;
-        std::memcpy(output->temporaryPath, output->destination, folderLength);
-        std::strcpy(output->temporaryPath + folderLength, name);
-
-        HANDLE handle = CreateFileA(output->temporaryPath, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        wchar_t name[32];
+        wsprintfW(name, L"%s%04X%s", TEMPORARY_PREFIX, (seed + attempt) & 0xFFFFu, TEMPORARY_SUFFIX);
+        const std::wstring path = LongPathForm(destination.substr(0, folderLength) + name);
+        if (path.empty() || path.size() >= SAFE_OUTPUT_PATH_SIZE) {
+            error = ERROR_FILENAME_EXCED_RANGE;
+            break;
+        }
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL,
+                                    FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
+            path.copy(output->temporaryPath, path.size());
+            output->temporaryPath[path.size()] = L'\0';
             // Where a file system refuses the mark, the file keeps its name
             // and a discard deletes it by name.
             MarkForDeletion(handle, true);
             return handle;
         }
-        const DWORD error = GetLastError();
+        error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    output->temporaryPath[0] = '\0';
+    output->temporaryPath[0] = L'\0';
+    SetLastError(error);
     return INVALID_HANDLE_VALUE;
 }
 
 // The stream gets a handle of its own and closes it when it is closed; ours
 // keeps the marked file alive until the commit or the discard.
-FILE* StreamOnHandle(HANDLE handle) {
+FILE* StreamOnTemporaryFile(HANDLE handle) {
     HANDLE streamHandle;
     if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &streamHandle, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
         return nullptr;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(streamHandle), _O_WRONLY | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(streamHandle);
-        return nullptr;
+    return StreamOverHandle(streamHandle, true);
+}
+
+// A device is opened as it is named: the prefix would make NUL a file name.
+FILE* OpenDevice(const std::wstring& destination) {
+    HANDLE handle = CreateFileW(destination.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, true);
+}
+
+// Gives the temporary file what the user gave the file it replaces: its
+// attributes and its access control list. A destination that does not exist
+// yet has nothing to give. False (GetLastError says why) when a protection
+// could not be carried over: the file must not become readable by others.
+bool KeepWhatTheDestinationHad(HANDLE temporary, const std::wstring& destination) {
+    const DWORD attributes = GetFileAttributesW(destination.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        SetLastError(error);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
-    FILE* stream = _fdopen(descriptor, "wb");
-    if (stream == nullptr) _close(descriptor);
-    return stream;
+    FILE_BASIC_INFO basic{};  // zero times: left as they are
+    basic.FileAttributes = (attributes & KEPT_ATTRIBUTES) | FILE_ATTRIBUTE_ARCHIVE;
+    if (!SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic)) return false;
+
+    DWORD needed = 0;
+    GetFileSecurityW(destination.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed == 0) return false;
+    std::vector<unsigned char> descriptor(needed);
+    return GetFileSecurityW(destination.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed) &&
+           SetKernelObjectSecurity(temporary, DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
 }  // namespace
 
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     ClearSafeOutput(output);
+    output->systemError = 0;
     const std::size_t length = std::strlen(destination);
-    if (length == 0 || length >= sizeof output->destination) return nullptr;
-    std::memcpy(output->destination, destination, length + 1);
-
-    // A read-only file or a folder could never be replaced at the end of the
-    // job; saying so now spares the user a pass whose result would be thrown away.
-    const DWORD attributes = GetFileAttributesA(destination);
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        ClearSafeOutput(output);
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) output->refusal = SafeOutputRefusal::ReadOnly;
+    std::wstring named;
+    if (length == 0 || !Utf8ToWide(destination, &named)) {
+        Fail(output, ERROR_INVALID_NAME);
         return nullptr;
     }
+    if (length >= sizeof output->destination) {
+        Fail(output, ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    std::memcpy(output->destination, destination, length + 1);
 
-    if (IsDeviceDestination(destination)) {
+    if (IsDeviceDestination(named)) {
         output->direct = true;
-        FILE* stream = std::fopen(destination, "wb");
-        if (stream == nullptr) ClearSafeOutput(output);
+        FILE* stream = OpenDevice(named);
+        if (stream == nullptr) Fail(output, GetLastError());
         return stream;
     }
 
-    HANDLE handle = CreateTemporaryFile(output);
+    const std::wstring path = LongPathForm(named);
+    if (path.empty()) {
+        Fail(output, ERROR_INVALID_NAME);
+        return nullptr;
+    }
+    // A read-only file or a folder could never be replaced at the end of the
+    // job, nor could a name in a folder that does not exist or that Windows
+    // refuses: saying so now spares the user a pass whose result would be
+    // thrown away.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            Fail(output, error);
+            return nullptr;
+        }
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Fail(output, ERROR_DIRECTORY_NOT_SUPPORTED);
+        return nullptr;
+    } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        Fail(output, ERROR_ACCESS_DENIED);
+        output->refusal = SafeOutputRefusal::ReadOnly;
+        return nullptr;
+    }
+
+    HANDLE handle = CreateTemporaryFile(output, path);
     if (handle == INVALID_HANDLE_VALUE) {
-        ClearSafeOutput(output);
+        Fail(output, GetLastError());
         return nullptr;
     }
     output->temporaryHandle = handle;
-    FILE* stream = StreamOnHandle(handle);
-    if (stream == nullptr) DiscardSafeOutput(output);
+    FILE* stream = StreamOnTemporaryFile(handle);
+    if (stream == nullptr) {
+        DiscardSafeOutput(output);
+        output->systemError = ERROR_TOO_MANY_OPEN_FILES;
+    }
     return stream;
 }
 
 bool CommitSafeOutput(SafeOutput* output) {
+    output->systemError = 0;
     if (output->direct) {
         ClearSafeOutput(output);
         return true;
     }
     const auto handle = static_cast<HANDLE>(output->temporaryHandle);
     if (handle == nullptr) return false;
+    const std::wstring destination = DestinationOf(output);
     // fclose leaves the data in the system's cache; it must be on the disk
     // before the move makes it the only copy.
-    const bool moved = FlushFileBuffers(handle) != 0 && MarkForDeletion(handle, false) &&
-                       MoveFileExA(output->temporaryPath, output->destination,
+    const bool moved = FlushFileBuffers(handle) != 0 && KeepWhatTheDestinationHad(handle, destination) &&
+                       MarkForDeletion(handle, false) &&
+                       MoveFileExW(output->temporaryPath, destination.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD error = moved ? 0 : GetLastError();
     if (moved) {
         CloseHandle(handle);
     } else {
         DeleteTemporaryFile(output);
     }
-    ClearSafeOutput(output);
+    Fail(output, error);
     return moved;
 }
 

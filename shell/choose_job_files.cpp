@@ -1,8 +1,10 @@
 // Choosing a job's input and output, and the messages when either cannot be opened.
 #include "choose_job_files.h"
 
+#include "file_selection.h"
 #include "job_error_messages.h"
 #include "job_output.h"
+#include "job_paths.h"
 #include "quillon_engine.h"
 #include "repaint.h"
 
@@ -12,13 +14,15 @@ bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDes
     if (afterSource == AfterSourceChosen::RepaintWindow) RepaintNow(window);
     // An empty path is a cancelled dialog, which stays silent.
     if (appState.inputOpenFailed != 0) {
-        StopJob(appState.inputPath[0] != '\0' ? CANNOT_READ_MESSAGE : nullptr);
+        const std::string message = MessageWithReason(CANNOT_READ_MESSAGE, SourceOpenFailureReason());
+        StopJob(jobPaths.input[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     chooseDestination(window);
     RepaintNow(window);
     if (appState.outputOpenFailed != 0) {
-        StopJob(appState.outputPath[0] != '\0' ? CANNOT_WRITE_MESSAGE : nullptr);
+        const std::string message = MessageWithReason(CANNOT_WRITE_MESSAGE, OutputOpenFailureReason());
+        StopJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "command_handling.h"
+#include "given_files.h"
 #include "password_mode.h"
 #include "texts.h"
 #include "workflows.h"
@@ -17,10 +18,10 @@ void OnAbout(HWND window) {
 void OnCommand(HWND window, WORD commandId) {
     switch (commandId) {
         case CMD_ENCRYPT:
-            OnEncrypt(window);
+            RunJob(OnEncrypt, window);
             break;
         case CMD_DECRYPT:
-            OnDecrypt(window);
+            RunJob(OnDecrypt, window);
             break;
         case CMD_ABOUT:
             OnAbout(window);
@@ -42,6 +43,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_COMMAND:
             OnCommand(window, LOWORD(wParam));
+            return 0;
+        case WM_DROPFILES:
+            OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_OPEN_GIVEN_FILE:
+            OnCommandLineFile(window);
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);

@@ -6,10 +6,12 @@
 #include "info_panel.h"
 #include "job_output.h"
 #include "job_pauses.h"
+#include "line_end_messages.h"
 #include "password_dialogs.h"
 #include "password_mode.h"
 #include "quillon_engine.h"
 #include "repaint.h"
+#include "texts.h"
 #include "window_progress.h"
 #include "workflows.h"
 
@@ -17,6 +19,19 @@ void OnEncrypt(HWND window) {
     ResetProgressDisplay();
     if (!ChooseJobFiles(window, ChooseTextSource, ChooseContainerDestination, AfterSourceChosen::KeepWindow)) return;
     ShowJobFiles();
+
+    // Counted first, so that a text that would not come back the same is
+    // asked about before anything else is asked or written.
+    PrepareEncryption();
+    if (appState.bareLineFeedFound != 0) {
+        const int answer = MessageBoxA(window, ENCRYPT_ANYWAY_QUESTION, WINDOW_TITLE,
+                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        RepaintNow(window);
+        if (answer != IDYES) {
+            StopJob(nullptr);
+            return;
+        }
+    }
 
     // passwordMode, as the check box shows it: the user's last click, or what
     // the last decrypted container or a cancelled new-password dialog left.
@@ -32,6 +47,6 @@ void OnEncrypt(HWND window) {
     }
 
     Sleep(JOB_PAUSES.beforeEncryption);
-    RunEncryption();
+    RunPreparedEncryption();
     if (EndJobAfterPass()) ResetInfoPanel();
 }

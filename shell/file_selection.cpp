@@ -1,12 +1,19 @@
-// The choosers of a job's input and output files, over the common file dialogs.
+// The choosers of a job's input and output files, over the common file
+// dialogs, and the file given to the program from outside.
 #include "file_selection.h"
 
-#include <commdlg.h>
-
 #include <cstdio>
+#include <string>
 
+#include "file_dialog.h"
+#include "file_name_texts.h"
 #include "job_output.h"
+#include "job_paths.h"
 #include "quillon_engine.h"
+#include "windows_error_reasons.h"
+#include "windows_paths.h"
+
+JobPaths jobPaths;
 
 namespace {
 
@@ -28,46 +35,68 @@ constexpr char CONTAINER_FILE_FILTER[] = "Fichier Quillon (*.qL2)\0*.qL2\0";
 
 // Both open dialogs propose "cbm" and both save dialogs "qL2", whatever
 // their filter lists.
-constexpr char SOURCE_DEFAULT_EXTENSION[] = "cbm";
-constexpr char DESTINATION_DEFAULT_EXTENSION[] = "qL2";
+constexpr wchar_t SOURCE_DEFAULT_EXTENSION[] = L"cbm";
+constexpr wchar_t DESTINATION_DEFAULT_EXTENSION[] = L"qL2";
 
-constexpr DWORD OPEN_DIALOG_FLAGS = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-constexpr DWORD SAVE_DIALOG_FLAGS = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+// The file given from outside, until a source chooser takes it.
+std::wstring givenSource;
+bool givenTooLong = false;
+// Why the last source could not be opened.
+const char* sourceFailureReason = "";
 
-enum class FileDialog { Open, Save };
-
-// Shows the dialog; `path` holds the chosen file, or is empty when the
-// dialog was cancelled or failed.
-void AskForPath(HWND owner, FileDialog dialog, const char* filter, const char* defaultExtension, char* path) {
-    path[0] = '\0';
-    OPENFILENAMEA request{};
-    // The size of the record before Windows 2000 grew it: the dialog without a places bar.
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = owner;
-    request.lpstrFilter = filter;
-    request.lpstrFile = path;
-    request.nMaxFile = PATH_BUFFER_SIZE;
-    request.lpstrDefExt = defaultExtension;
-    request.Flags = dialog == FileDialog::Open ? OPEN_DIALOG_FLAGS : SAVE_DIALOG_FLAGS;
-    const BOOL chosen = dialog == FileDialog::Open ? GetOpenFileNameA(&request) : GetSaveFileNameA(&request);
-    if (!chosen) path[0] = '\0';
-}
-
-// Read only, so that a read-only text can be encrypted.
-void OpenSource() {
-    appState.inputOpenFailed = 0;
-    FILE* stream = appState.inputPath[0] != '\0' ? std::fopen(appState.inputPath, "rb") : nullptr;
-    if (stream == nullptr) {
-        appState.inputOpenFailed = 1;
+void AskForSource(HWND owner, const char* filter, int filterSize) {
+    if (givenSource.empty()) {
+        AskForPath(owner, FileDialog::Open, filter, filterSize, SOURCE_DEFAULT_EXTENSION, jobPaths.input);
         return;
     }
+    // Longer than any path Windows takes: it cannot be opened, and is not cut.
+    givenTooLong = givenSource.size() >= JOB_PATH_SIZE;
+    const std::size_t length = givenTooLong ? JOB_PATH_SIZE - 1 : givenSource.size();
+    givenSource.copy(jobPaths.input, length);
+    jobPaths.input[length] = L'\0';
+    givenSource.clear();
+}
+
+// Read only, so that a read-only text can be encrypted; only a file, since
+// the passes read it twice.
+void OpenSource() {
+    appState.inputOpenFailed = 1;
+    sourceFailureReason = "";
+    if (jobPaths.input[0] == L'\0') return;
+    if (givenTooLong) {
+        givenTooLong = false;
+        sourceFailureReason = WindowsErrorReasonFor(ERROR_FILENAME_EXCED_RANGE);
+        return;
+    }
+    const std::wstring path = LongPathForm(jobPaths.input);
+    HANDLE handle = OpenSharedForReading(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        // Windows refuses to open a folder (one dropped on the window) with
+        // "access denied"; say what it is.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            error = ERROR_DIRECTORY_NOT_SUPPORTED;
+        }
+        const char* reason = WindowsErrorReasonFor(error);
+        if (reason != nullptr) sourceFailureReason = reason;
+        return;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        sourceFailureReason = NOT_A_FILE_REASON;
+        return;
+    }
+    FILE* stream = StreamOverHandle(handle, false);
+    if (stream == nullptr) return;
     appState.inputStream = stream;
+    appState.inputOpenFailed = 0;
 }
 
 // The chosen file itself is not touched until the job is complete.
 void OpenDestination() {
     appState.outputOpenFailed = 0;
-    FILE* stream = appState.outputPath[0] != '\0' ? OpenJobOutput(appState.outputPath) : nullptr;
+    FILE* stream = jobPaths.output[0] != L'\0' ? OpenJobOutput(jobPaths.output) : nullptr;
     if (stream == nullptr) {
         appState.outputOpenFailed = 1;
         return;
@@ -78,21 +107,40 @@ void OpenDestination() {
 }  // namespace
 
 void ChooseTextSource(HWND owner) {
-    AskForPath(owner, FileDialog::Open, TEXT_FILE_FILTER, SOURCE_DEFAULT_EXTENSION, appState.inputPath);
+    AskForSource(owner, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER);
     OpenSource();
 }
 
 void ChooseContainerSource(HWND owner) {
-    AskForPath(owner, FileDialog::Open, CONTAINER_FILE_FILTER, SOURCE_DEFAULT_EXTENSION, appState.inputPath);
+    AskForSource(owner, CONTAINER_FILE_FILTER, sizeof CONTAINER_FILE_FILTER);
     OpenSource();
 }
 
 void ChooseTextDestination(HWND owner) {
-    AskForPath(owner, FileDialog::Save, TEXT_FILE_FILTER, DESTINATION_DEFAULT_EXTENSION, appState.outputPath);
+    AskForPath(owner, FileDialog::Save, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER, DESTINATION_DEFAULT_EXTENSION,
+               jobPaths.output);
     OpenDestination();
 }
 
 void ChooseContainerDestination(HWND owner) {
-    AskForPath(owner, FileDialog::Save, CONTAINER_FILE_FILTER, DESTINATION_DEFAULT_EXTENSION, appState.outputPath);
+    AskForPath(owner, FileDialog::Save, CONTAINER_FILE_FILTER, sizeof CONTAINER_FILE_FILTER,
+               DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
+}
+
+void GiveSourceFile(const wchar_t* path) {
+    givenSource.clear();
+    if (path == nullptr || path[0] == L'\0') return;
+    // As the dialog gives it: the full path, for the info panel.
+    const DWORD size = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (size == 0 || size > JOB_PATH_SIZE) {
+        givenSource = path;
+    } else {
+        givenSource.assign(size, L'\0');
+        givenSource.resize(GetFullPathNameW(path, size, &givenSource[0], nullptr));
+    }
+}
+
+const char* SourceOpenFailureReason() {
+    return sourceFailureReason;
 }

@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <cstring>
+#include <string>
 
+#include "job_paths.h"
 #include "job_pauses.h"
-#include "quillon_engine.h"
 #include "texts.h"
 #include "window_handles.h"
 #include "window_progress.h"
@@ -16,34 +16,41 @@ namespace {
 
 // What the name labels have room for; a longer title is cut and ends in "...".
 constexpr std::size_t SHOWN_TITLE_LENGTH = 19;
-constexpr char CUT_MARK[] = "...";
+constexpr wchar_t CUT_MARK[] = L"...";
 
-// The title of `path` as the system shows it, fitted into appState.fileTitle.
-// The label is always set from a title of this job, never from an earlier one.
-void FitFileTitle(const char* path) {
-    char title[PATH_BUFFER_SIZE];
-    if (GetFileTitleA(path, title, sizeof title) != 0) {
-        const char* name = path;
-        for (const char* p = path; *p != '\0'; ++p) {
-            if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The title of `path` as the system shows it, fitted to the name label: the
+// label is always set from a title of this job, never from an earlier one,
+// and never cut between the two halves of a character (an emoji).
+std::wstring FittedFileTitle(const wchar_t* path) {
+    std::wstring title(JOB_PATH_SIZE, L'\0');
+    if (GetFileTitleW(path, &title[0], static_cast<WORD>(JOB_PATH_SIZE - 1)) == 0) {
+        title.resize(lstrlenW(title.c_str()));
+    } else {
+        const wchar_t* name = path;
+        for (const wchar_t* p = path; *p != L'\0'; ++p) {
+            if (*p == L'\\' || *p == L'/' || *p == L':') name = p + 1;
         }
-        lstrcpynA(title, name, sizeof title);
+        title = name;
     }
-    if (std::strlen(title) > SHOWN_TITLE_LENGTH) {
-        std::strcpy(title + SHOWN_TITLE_LENGTH - (sizeof CUT_MARK - 1), CUT_MARK);
+    if (title.size() > SHOWN_TITLE_LENGTH) {
+        std::size_t kept = SHOWN_TITLE_LENGTH - (sizeof CUT_MARK / sizeof CUT_MARK[0] - 1);
+        if (IsHighSurrogate(title[kept - 1])) --kept;
+        title = title.substr(0, kept) + CUT_MARK;
     }
-    std::strcpy(appState.fileTitle, title);
+    return title;
 }
 
 }  // namespace
 
+// Wide calls on the labels, which are Unicode windows: a name outside the
+// ANSI code page shows as it is.
 void ShowJobFiles() {
-    FitFileTitle(appState.inputPath);
-    SetWindowTextA(windowHandles.sourceNameLabel, appState.fileTitle);
-    SetWindowTextA(windowHandles.sourcePathLabel, appState.inputPath);
-    FitFileTitle(appState.outputPath);
-    SetWindowTextA(windowHandles.resultNameLabel, appState.fileTitle);
-    SetWindowTextA(windowHandles.resultPathLabel, appState.outputPath);
+    SetWindowTextW(windowHandles.sourceNameLabel, FittedFileTitle(jobPaths.input).c_str());
+    SetWindowTextW(windowHandles.sourcePathLabel, jobPaths.input);
+    SetWindowTextW(windowHandles.resultNameLabel, FittedFileTitle(jobPaths.output).c_str());
+    SetWindowTextW(windowHandles.resultPathLabel, jobPaths.output);
 }
 
 void ResetInfoPanel() {

@@ -4,16 +4,39 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "file_snapshot.h"
 #include "job_error_messages.h"
 #include "quillon_engine.h"
 #include "safe_output.h"
 #include "texts.h"
+#include "file_name_texts.h"
+#include "windows_error_reasons.h"
+#include "windows_paths.h"
 #include "window_progress.h"
 
 namespace {
 
 // Where the running job's output is written until it is committed or discarded.
 SafeOutput jobOutput;
+// The source as it was opened, and what the destination's path led to then:
+// a source rewritten in place, or a destination saved anew meanwhile (an
+// editor's, when it is the source too), fails the job.
+FileWatch sourceWatch = {FileSnapshot{}, -1};
+FileSnapshot destinationBefore;
+
+// The outcome of a pass that went to its end, once the files are looked at again.
+JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
+    const bool sourceUnchanged = WatchedFileIsUnchanged(sourceWatch);
+    EndFileWatch(&sourceWatch);
+    if (outcome != JobOutcome::Done) return outcome;
+    if (!sourceUnchanged) return JobOutcome::SourceChanged;
+    if (destinationBefore.taken && !IsUnchanged(destinationBefore, SnapshotOfPath(destination))) {
+        return IsSameFile(destinationBefore, sourceWatch.first) ? JobOutcome::SourceChanged : JobOutcome::CannotWrite;
+    }
+    return outcome;
+}
 
 void ShowError(const char* text) {
     MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
@@ -21,11 +44,33 @@ void ShowError(const char* text) {
 
 }  // namespace
 
-FILE* OpenJobOutput(const char* destination) {
-    return OpenSafeOutput(&jobOutput, destination);
+std::string MessageWithReason(const char* message, const char* reason) {
+    std::string text = message;
+    if (reason[0] != '\0') text += std::string("\n\n(") + reason + ")";
+    return text;
+}
+
+FILE* OpenJobOutput(const wchar_t* destination) {
+    std::string utf8;
+    if (!WideToUtf8(destination, &utf8)) {
+        // A lone half of a surrogate pair: no UTF-8 can name the file.
+        jobOutput.systemError = ERROR_INVALID_NAME;
+        jobOutput.refusal = SafeOutputRefusal::None;
+        return nullptr;
+    }
+    StartFileWatch(appState.inputStream, &sourceWatch);
+    destinationBefore = SnapshotOfPath(utf8.c_str());
+    return OpenSafeOutput(&jobOutput, utf8.c_str());
+}
+
+const char* OutputOpenFailureReason() {
+    if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
+    const char* reason = WindowsErrorReasonFor(jobOutput.systemError);
+    return reason != nullptr ? reason : "";
 }
 
 void StopJob(const char* message) {
+    EndFileWatch(&sourceWatch);
     CloseStreams();
     DiscardSafeOutput(&jobOutput);
     if (message != nullptr) ShowError(message);
@@ -39,15 +84,18 @@ bool JobGoesOn(JobStep stepDone) {
 }
 
 bool EndJobAfterPass() {
-    JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
+    JobOutcome outcome = OutcomeOnceFilesSeen(DecideJobOutcome(JobStep::PassRun), jobOutput.destination);
+    std::string message;
     if (outcome == JobOutcome::Done) {
         if (CommitSafeOutput(&jobOutput)) return true;
         outcome = JobOutcome::CannotWrite;
+        message = MessageWithReason(JobOutcomeMessage(outcome), OutputOpenFailureReason());
     } else {
         DiscardSafeOutput(&jobOutput);
+        message = JobOutcomeMessage(outcome);
     }
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();
-    ShowError(JobOutcomeMessage(outcome));
+    ShowError(message.c_str());
     return false;
 }

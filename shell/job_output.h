@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "job_outcome.h"
 
 // Opens a new temporary file beside `destination` for the job to write, which
 // only EndJobAfterPass moves over it. Returns the stream, or null when
 // nothing can be written there.
-FILE* OpenJobOutput(const char* destination);
+FILE* OpenJobOutput(const wchar_t* destination);
+
+// Why the last OpenJobOutput failed, in Windows-1252 for the error box, or ""
+// when there is nothing more to say than Erreur 003.
+const char* OutputOpenFailureReason();
 
 // A job that stops before its pass: closes whatever streams are open, deletes
 // the temporary output, then shows `message` in the program's error box, or
@@ -27,5 +32,8 @@ bool JobGoesOn(JobStep stepDone);
 // After a pass (which closed both streams): moves a complete output into
 // place and returns true; otherwise deletes it, resets the progress display,
 // shows the outcome's message (Erreur 003 also when the output could not be
-// moved into place) and returns false.
+// moved into place, with the system's reason) and returns false.
 bool EndJobAfterPass();
+
+// `message` and, when there is one, the reason in brackets on a line of its own.
+std::string MessageWithReason(const char* message, const char* reason);

@@ -1,15 +1,20 @@
 // The program's entry point: registers the class "QUIL", creates the centred
-// main window with its seventeen controls and runs the message loop.
+// main window with its seventeen controls, takes the file its command line
+// names, if any, and runs the message loop.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <string>
 
 #include "bar_throttle.h"
 #include "command_handling.h"
 #include "commands.h"
+#include "given_files.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "texts.h"
 #include "window_handles.h"
+#include "wide_text.h"
 #include "window_progress.h"
 
 MainWindowHandles windowHandles;
@@ -88,11 +93,15 @@ HWND CreateMainWindow() {
                            windowHandles.moduleInstance, nullptr);
 }
 
+// The children are Unicode windows, so that the info panel shows any file
+// name; their texts are the program's Windows-1252 bytes.
 void CreateChildControls() {
     for (const ChildControl& control : CHILD_CONTROLS) {
         const HWND parent = control.parent == ParentWindow::Main ? windowHandles.mainWindow : windowHandles.progressBar;
-        const HWND child = CreateWindowExA(0, control.className, control.text, control.style, control.x, control.y,
-                                           control.width, control.height, parent,
+        const std::wstring className = FromWindows1252(control.className);
+        const std::wstring text = control.text != nullptr ? FromWindows1252(control.text) : std::wstring();
+        const HWND child = CreateWindowExW(0, className.c_str(), control.text != nullptr ? text.c_str() : nullptr,
+                                           control.style, control.x, control.y, control.width, control.height, parent,
                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                                            windowHandles.moduleInstance, nullptr);
         *control.handle = child;
@@ -137,5 +146,6 @@ int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
     CreateChildControls();
 
     appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
+    TakeFilesGivenToTheProgram(windowHandles.mainWindow);
     return RunMessageLoop();
 }

@@ -31,7 +31,14 @@ CANNOT_WRITE = "Erreur 003: Impossible d'écrire le fichier généré !"
 CANNOT_READ = "Erreur 004: Impossible de lire le fichier source !"
 
 
-def command(*arguments):
+def command(*arguments, accept_line_end_change=True):
+    """The command line that runs the program with `arguments`. On Windows,
+    encrypt refuses a text holding an LF that no CR precedes (it would come
+    back with CR LF) unless --allow-line-end-change accepts the change: the
+    tests' texts have LF line ends, so their encryptions accept it, but for
+    a test of the refusal itself."""
+    if ON_WINDOWS and accept_line_end_change and arguments[:1] == ("encrypt",):
+        arguments = ("encrypt", "--allow-line-end-change") + arguments[1:]
     return EMULATOR + [CLI, *arguments]
 
 
@@ -62,7 +69,8 @@ class CliTestCase(unittest.TestCase):
     def listing(self):
         return sorted(os.listdir(self.folder))
 
-    def run_cli(self, *arguments, stdin=subprocess.DEVNULL, input=None, stdout=None):
+    def run_cli(self, *arguments, stdin=subprocess.DEVNULL, input=None, stdout=None,
+                accept_line_end_change=True):
         """Runs the program with no terminal; stderr is decoded as UTF-8 (the
         program's encoding for a redirected stream) with line ends as '\\n'.
         Standard output is kept in result.stdout, unless `stdout` says where
@@ -74,7 +82,8 @@ class CliTestCase(unittest.TestCase):
                 stdin = tempfile.TemporaryFile()
                 stdin.write(input)
                 stdin.seek(0)
-            result = subprocess.run(command(*arguments), cwd=self.folder, stdin=stdin,
+            result = subprocess.run(command(*arguments, accept_line_end_change=accept_line_end_change),
+                                    cwd=self.folder, stdin=stdin,
                                     stdout=captured if stdout is None else stdout, stderr=stderr,
                                     timeout=120, start_new_session=True)
             captured.seek(0)

@@ -1,11 +1,14 @@
 """The ends of a job that the job does not choose: a kill in the middle of
 either job leaves no file beside the destination, a closed standard error
 does not stop the clean-up, and a core dump never holds the password."""
+import array
+import fcntl
 import glob
 import os
 import resource
 import signal
 import subprocess
+import termios
 import time
 import unittest
 
@@ -18,11 +21,14 @@ class Killed(CliTestCase):
     def wait_for_temporary_output(self, process):
         """Waits until the job has its temporary output open: natively an
         unnamed file in the folder (/proc shows it deleted), under Wine a
-        file marked for deletion, whose name shows until the end."""
+        file marked for deletion, whose name shows until the end. The mark
+        follows the file's creation by one call, so the job is known to
+        have set it once it has written into the file."""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline and process.poll() is None:
             if ON_WINDOWS:
-                if any(name.endswith(".tmp") for name in self.listing()):
+                if any(name.endswith(".tmp") and os.path.getsize(os.path.join(self.folder, name)) > 0
+                       for name in self.listing()):
                     return
             else:
                 for link in glob.glob(f"/proc/{process.pid}/fd/*"):
@@ -103,6 +109,58 @@ class Signals(CliTestCase):
                 self.assertIn(session.finish(), endings)
                 self.assertEqual(os.listdir(cores), [], "a core file was written")
         self.assertEqual(self.listing(), ["cores", "text.txt"])
+
+    def test_no_copy_of_the_password_is_left_once_it_has_served(self):
+        """Read while the job, its pass done, waits to write its output into
+        a full pipe: the engine's buffer held the password to the end."""
+        if os.geteuid() != 0:
+            self.skipTest("reading a process's memory needs root")
+        password = b"Marmotte-47Q"
+        self.write("p.pw", password + b"\n")
+        self.write("text.txt", b"du texte sans le mot de passe\n" * 20_000)
+        reader, writer = os.pipe()
+        process = subprocess.Popen(command("encrypt", "--password-file", "p.pw", "text.txt", "-"), cwd=self.folder,
+                                   stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        try:
+            self.wait_until_the_pipe_is_full(reader)
+            self.assertFalse(self.memory_holds(process.pid, password))
+        finally:
+            while os.read(reader, 1 << 16):
+                pass
+            os.close(reader)
+        self.assertEqual(process.wait(timeout=60), 0)
+
+    @staticmethod
+    def wait_until_the_pipe_is_full(reader):
+        size = fcntl.fcntl(reader, 1032)  # F_GETPIPE_SZ
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            waiting = array.array("i", [0])
+            fcntl.ioctl(reader, termios.FIONREAD, waiting)
+            if waiting[0] >= size:
+                return
+            time.sleep(0.01)
+        raise AssertionError("the job never filled its standard output")
+
+    @staticmethod
+    def memory_holds(pid, secret):
+        """Searches every writable mapping of the process (the heap, the
+        stack, the program's data) for `secret`."""
+        with open(f"/proc/{pid}/maps") as maps, open(f"/proc/{pid}/mem", "rb", 0) as memory:
+            for line in maps:
+                fields = line.split()
+                start, end = (int(address, 16) for address in fields[0].split("-"))
+                # The sanitizers reserve terabytes of shadow that hold no data of the program.
+                if not fields[1].startswith("rw") or end - start > 1 << 30:
+                    continue
+                try:
+                    memory.seek(start)
+                    if secret in memory.read(end - start):
+                        return True
+                except OSError:
+                    continue
+        return False
 
     def start_with_core_dumps(self, folder, *arguments):
         """The program on a terminal, with no limit on core files; the kernel

@@ -3,6 +3,7 @@ containers have their exact layout, and a failed job loses nothing and leaves
 nothing behind."""
 import os
 import random
+import resource
 import signal
 import subprocess
 import tempfile
@@ -33,24 +34,33 @@ class RoundTrip(CliTestCase):
     def test_every_text_comes_back_with_and_without_a_password(self):
         self.write("secret.txt", "Mot de passe sûr\n".encode("utf-8"))
         self.write("empty.txt", b"")
-        password_options = {"none": [], "password": ["--password-file", "secret.txt"],
-                            "empty password": ["--password-file", "empty.txt"]}
         for text_name, text in TEXTS.items():
-            for option_name, options in password_options.items():
-                with self.subTest(text=text_name, password=option_name):
-                    self.write("in.txt", text)
-                    self.assertSucceeds(self.run_cli("encrypt", *options, "in.txt", "c.qL2"))
-                    self.assertSucceeds(self.run_cli("decrypt", *options, "c.qL2", "out.txt"))
-                    self.assertEqual(self.read("out.txt"), as_decrypted(text))
-                    self.assertNotIn(b"\n", self.read("c.qL2"))
+            self.write("in.txt", text)
+            with self.subTest(text=text_name, password="none"):
+                self.assertSucceeds(self.run_cli("encrypt", "in.txt", "plain.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", "plain.qL2", "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
+                self.assertNotIn(b"\n", self.read("plain.qL2"))
+            with self.subTest(text=text_name, password="password"):
+                options = ["--password-file", "secret.txt"]
+                self.assertSucceeds(self.run_cli("encrypt", *options, "in.txt", "c.qL2"))
+                self.assertSucceeds(self.run_cli("decrypt", *options, "c.qL2", "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
+                self.assertNotIn(b"\n", self.read("c.qL2"))
+            with self.subTest(text=text_name, password="empty, as the window allows"):
+                # quillon-cli makes no such container; the window does.
+                self.write("window.qL2", b"[QLN20]1&" + self.read("plain.qL2")[len(b"[QLN20]0"):])
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "empty.txt", "window.qL2",
+                                                 "out.txt"))
+                self.assertEqual(self.read("out.txt"), as_decrypted(text))
 
-    def test_an_empty_text_gives_the_8_and_9_byte_containers(self):
+    def test_an_empty_text_gives_the_8_byte_container(self):
         self.write("empty.txt", b"")
         self.assertSucceeds(self.run_cli("encrypt", "empty.txt", "plain.qL2"))
-        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "empty.txt", "empty.txt",
-                                         "guarded.qL2"))
         self.assertEqual(self.read("plain.qL2"), b"[QLN20]0")
-        self.assertEqual(self.read("guarded.qL2"), b"[QLN20]1&")
+        self.write("guarded.qL2", b"[QLN20]1&")
+        self.assertSucceeds(self.run_cli("decrypt", "--password-file", "empty.txt", "guarded.qL2", "out.txt"))
+        self.assertEqual(self.read("out.txt"), b"")
 
     def test_the_container_is_the_same_for_lf_and_cr_lf_texts_on_windows(self):
         self.write("lf.txt", b"a\nb\n")
@@ -61,6 +71,24 @@ class RoundTrip(CliTestCase):
         # Natively a CR is an ordinary byte, passed through unchanged.
         self.assertEqual(self.read("crlf.qL2"),
                          b"[QLN20]0039D299D" if ON_WINDOWS else b"[QLN20]003\r9D29\r9D")
+
+    def test_a_text_that_would_not_come_back_the_same_is_refused_on_windows(self):
+        self.write("unix.txt", b"un\ndeux\r\n")
+        self.write("windows.txt", b"un\r\ndeux\r\n")
+        result = self.run_cli("encrypt", "unix.txt", "unix.qL2", accept_line_end_change=False)
+        if ON_WINDOWS:
+            self.assertFailsWith(result, 1, "unix.txt: Ce fichier ne redeviendra pas identique au "
+                                 "décryptage : ses fins de ligne seront changées, ou ce n'est pas un "
+                                 "fichier texte.")
+            self.assertEqual(self.listing(), ["unix.txt", "windows.txt"])
+            self.assertSucceeds(self.run_cli("encrypt", "--allow-line-end-change", "unix.txt", "unix.qL2",
+                                             accept_line_end_change=False))
+        else:
+            self.assertSucceeds(result)
+        self.assertEqual(self.read("unix.qL2"), b"[QLN20]04F2N9D14#4F9S" + (b"9D" if ON_WINDOWS else b"\r9D"))
+        self.assertSucceeds(self.run_cli("encrypt", "windows.txt", "windows.qL2", accept_line_end_change=False))
+        self.assertFailsWith(self.run_cli("decrypt", "--allow-line-end-change", "windows.qL2", "out.txt"), 2,
+                             "option inconnue pour decrypt")
 
     def test_an_existing_destination_is_replaced_and_the_source_may_be_it(self):
         self.write("text.txt", b"the text\n")
@@ -178,6 +206,65 @@ class FailedJobs(CliTestCase):
                 self.assertEqual(os.listdir(self.path("folder")), [])
 
 
+@unittest.skipIf(ON_WINDOWS, "POSIX reasons; the Windows ones come from GetLastError")
+class Reasons(CliTestCase):
+    """Every failure says the system's reason, never a bare Erreur 003 or 004,
+    nor a wrong one."""
+
+    def run_with(self, arguments, **options):
+        options.setdefault("stdin", subprocess.DEVNULL)
+        options.setdefault("stdout", subprocess.DEVNULL)
+        result = subprocess.run(command(*arguments), cwd=self.folder, stderr=subprocess.PIPE, timeout=60, **options)
+        return result.returncode, result.stderr.decode("utf-8")
+
+    def test_each_failure_names_its_reason(self):
+        self.write("in.txt", b"text\n" * 100_000)
+        os.mkfifo(self.path("fifo"))
+        os.symlink("self/x", self.path("self"))
+        os.symlink("self/out.qL2", self.path("into-loop"))
+
+        def closed_pipe():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            return {"stdout": write_end}
+
+        def read_only_descriptor_0():
+            return {"stdin": open(os.devnull, "rb")}
+
+        def few_descriptors():
+            return {"preexec_fn": lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))}
+
+        cases = {
+            "a missing folder named with a slash": ("newdir/", {}, CANNOT_WRITE + " (fichier ou dossier introuvable)"),
+            "a named pipe no program reads": ("fifo", {}, CANNOT_WRITE + " (aucun programme ne lit ce tube"),
+            "a link into a loop": ("into-loop", {}, CANNOT_WRITE + " (trop de liens symboliques"),
+            "a standard output whose reader has gone": ("-", closed_pipe, CANNOT_WRITE + " (le programme qui lisait"),
+            "a descriptor open for reading only": ("/dev/fd/0", read_only_descriptor_0,
+                                                   CANNOT_WRITE + " (descripteur inutilisable"),
+            "too few descriptors": ("out.qL2", few_descriptors, " (trop de fichiers ouverts par le programme)"),
+        }
+        for name, (destination, options, text) in cases.items():
+            with self.subTest(name):
+                status, message = self.run_with(["encrypt", "in.txt", destination], **(options() if options else {}))
+                self.assertEqual(status, 1, message)
+                self.assertIn(text, message)
+                self.assertEqual(sorted(self.listing()), ["fifo", "in.txt", "into-loop", "self"])
+                self.assertTrue(os.path.islink(self.path("into-loop")))
+
+    def test_a_standard_output_that_does_not_wait_gets_everything(self):
+        """A non-blocking pipe refuses writes (EAGAIN) while its reader is slow."""
+        self.write("in.txt", b"text\n" * 100_000)
+        self.assertSucceeds(self.run_cli("encrypt", "in.txt", "expected.qL2"))
+        reader = subprocess.Popen(["sh", "-c", "sleep 0.5; exec cat > received.qL2"], cwd=self.folder,
+                                  stdin=subprocess.PIPE)
+        os.set_blocking(reader.stdin.fileno(), False)
+        status, message = self.run_with(["encrypt", "in.txt", "-"], stdout=reader.stdin)
+        reader.stdin.close()
+        reader.wait()
+        self.assertEqual(status, 0, message)
+        self.assertEqual(self.read("received.qL2"), self.read("expected.qL2"))
+
+
 def cut_to_a_third(path):
     os.truncate(path, os.path.getsize(path) // 3)
 
@@ -187,11 +274,27 @@ def grow_by_2_mb(path):
         f.write(b"0" * 2_000_000)
 
 
+def rewrite_at_the_same_size(path):
+    """Only the system's times tell: the length read is the length counted."""
+    with open(path, "r+b") as f:
+        f.write(b"X" * 1000)
+
+
+EDITOR_TEXT = b"the editor's newer text\n"
+
+
+def save_anew_by_rename(path):
+    """As an editor saves: a new file renamed over the old one."""
+    with open(path + ".new", "wb") as f:
+        f.write(EDITOR_TEXT)
+    os.rename(path + ".new", path)
+
+
 @unittest.skipIf(ON_WINDOWS, "/proc and POSIX signals; the window's test covers the Windows build")
 class ChangedSource(CliTestCase):
-    """The passes read the source twice: a source cut or grown between the
-    count and the end of the pass must fail the job, not give a container or
-    a text that matches neither version."""
+    """The passes read the source twice: a source cut, grown or rewritten in
+    place between the count and the end of the pass must fail the job, not
+    give a container or a text that matches neither version."""
 
     SOURCE_CHANGED = CANNOT_READ + " (le fichier source a changé pendant le travail)\n"
     BIG_TEXT = b"Une ligne de texte assez longue pour que le travail dure.\n" * 350_000  # 20 MB
@@ -215,6 +318,21 @@ class ChangedSource(CliTestCase):
                 os.kill(process.pid, signal.SIGCONT)
             time.sleep(0.001)
         return False
+
+    def assertFailsAsChanged(self, job, source, destination, change, expected=None):
+        """Runs the job, applies `change` to the source's path in its pass,
+        and expects it to fail with `expected` (Erreur 004 for a changed
+        source when None)."""
+        with tempfile.TemporaryFile() as stderr:
+            process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=stderr)
+            caught = self.change_source_in_the_pass(process, source, change)
+            status = process.wait(timeout=120)
+            stderr.seek(0)
+            message = stderr.read().decode("utf-8")
+        self.assertTrue(caught, "the job ended before its pass could be caught")
+        self.assertEqual(status, 1, message)
+        self.assertEqual(message, expected or f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
 
     @staticmethod
     def wait_until_stopped(pid):
@@ -243,10 +361,10 @@ class ChangedSource(CliTestCase):
                 continue
         return position, output_size
 
-    def test_a_source_cut_or_grown_during_the_pass_fails_with_erreur_004(self):
+    def test_a_source_cut_grown_or_rewritten_during_the_pass_fails_with_erreur_004(self):
         self.write("text.txt", self.BIG_TEXT)
         self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
-        changes = {"cut": cut_to_a_third, "grown": grow_by_2_mb}
+        changes = {"cut": cut_to_a_third, "grown": grow_by_2_mb, "rewritten at the same size": rewrite_at_the_same_size}
         for job, source, destination, original in (("encrypt", "text.txt", "out.qL2", self.BIG_TEXT),
                                                    ("decrypt", "c.qL2", "out.txt", self.read("c.qL2"))):
             for name, change in changes.items():
@@ -254,19 +372,31 @@ class ChangedSource(CliTestCase):
                     self.write(source, original)
                     self.write(destination, b"older file")
                     before = self.listing()
-                    with tempfile.TemporaryFile() as stderr:
-                        process = subprocess.Popen(command(job, source, destination), cwd=self.folder,
-                                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                                   stderr=stderr)
-                        caught = self.change_source_in_the_pass(process, source, change)
-                        status = process.wait(timeout=120)
-                        stderr.seek(0)
-                        message = stderr.read().decode("utf-8")
-                    self.assertTrue(caught, "the job ended before its pass could be caught")
-                    self.assertEqual(status, 1, message)
-                    self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+                    self.assertFailsAsChanged(job, source, destination, change)
                     self.assertEqual(self.read(destination), b"older file")
                     self.assertEqual(self.listing(), before)
+
+    def test_a_source_saved_anew_while_it_is_also_the_destination_is_kept(self):
+        """`encrypt f f` while an editor saves f by rename: the job read the
+        old file to its end, but must not replace the editor's newer one."""
+        for job in ("encrypt", "decrypt"):
+            with self.subTest(job):
+                self.write("f", self.BIG_TEXT)
+                if job == "decrypt":
+                    self.assertSucceeds(self.run_cli("encrypt", "f", "f"))
+                self.assertFailsAsChanged(job, "f", "f", save_anew_by_rename)
+                self.assertEqual(self.read("f"), EDITOR_TEXT)
+                self.assertEqual(self.listing(), ["f"])
+
+
+    def test_a_destination_written_by_another_program_meanwhile_is_kept(self):
+        self.write("text.txt", self.BIG_TEXT)
+        self.write("out.qL2", b"older container")
+        self.assertFailsAsChanged("encrypt", "text.txt", "out.qL2", lambda _: save_anew_by_rename(self.path("out.qL2")),
+                                  "quillon-cli: out.qL2: " + CANNOT_WRITE +
+                                  " (le fichier a changé pendant le travail ; il est laissé tel quel)\n")
+        self.assertEqual(self.read("out.qL2"), EDITOR_TEXT)
+        self.assertEqual(self.listing(), ["out.qL2", "text.txt"])
 
 
 class Refusals(CliTestCase):
@@ -282,7 +412,7 @@ class Refusals(CliTestCase):
                 result = subprocess.run(command(job, "pipe", "out"), cwd=self.folder, timeout=10,
                                         stdin=subprocess.DEVNULL, capture_output=True)
                 self.assertEqual(result.returncode, 1)
-                self.assertIn(CANNOT_READ + " (ce n'est pas un fichier ordinaire",
+                self.assertIn(CANNOT_READ + " (c'est un tube nommé qu'aucun programme n'écrit)",
                               result.stderr.decode("utf-8"))
                 self.assertEqual(self.listing(), ["pipe"])
 

@@ -3,9 +3,10 @@ rules (29 characters at most, the end mark 0xA3), and one encoding for every
 front end: UTF-8 given to quillon-cli opens what Windows-1252 bytes from the
 window's dialogs protected."""
 import os
+import subprocess
 import unittest
 
-from cli_harness import FIXTURES, NEWLINE, WRONG_PASSWORD, CliTestCase
+from cli_harness import FIXTURES, NEWLINE, ON_WINDOWS, WRONG_PASSWORD, CliTestCase, command
 
 # tests/cli/fixtures/accented-password.qL2 holds the text below under this
 # password, written as the window writes it: the password's Windows-1252 bytes
@@ -110,6 +111,38 @@ class PasswordFile(CliTestCase):
                 result = self.run_cli("decrypt", "--password-file", "entry.pw", "c.qL2", "out.txt")
                 self.assertFailsWith(result, 1, WRONG_PASSWORD)
                 self.assertNotIn("out.txt", self.listing())
+
+
+class NewPasswords(CliTestCase):
+    def test_an_empty_new_password_is_refused(self):
+        """A container that opens with an empty entry protects nothing."""
+        self.write("text.txt", b"text\n")
+        for name, contents in (("empty file", b""), ("empty first line", b"\r\nsecond line\n")):
+            with self.subTest(name):
+                self.write("empty.pw", contents)
+                result = self.run_cli("encrypt", "--password-file", "empty.pw", "text.txt", "c.qL2")
+                self.assertFailsWith(result, 1, "empty.pw: un mot de passe vide ne protège rien")
+                self.assertEqual(self.listing(), ["empty.pw", "text.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "POSIX named pipes")
+    def test_a_password_file_from_a_pipe_and_a_named_pipe_with_no_writer(self):
+        self.write("text.txt", b"text\n")
+        os.mkfifo(self.path("fifo"))
+        for job, source in (("encrypt", "text.txt"), ("decrypt", "c.qL2")):
+            with self.subTest(job=job, password="process substitution"):
+                result = subprocess.run(["bash", "-c", f'"$@" {job} --password-file <(echo secret) {source} out',
+                                         "bash", *command()], cwd=self.folder, stdin=subprocess.DEVNULL,
+                                        capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                os.replace(self.path("out"), self.path("c.qL2"))
+            with self.subTest(job=job, password="named pipe with no writer"):
+                # Opened the usual way, it would wait for a writer forever.
+                result = subprocess.run(command(job, "--password-file", "fifo", source, "other"), cwd=self.folder,
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("fifo: impossible de lire le fichier de mot de passe (c'est un tube nommé",
+                              result.stderr.decode("utf-8"))
+        self.assertEqual(self.read("c.qL2"), b"text\n")
 
 
 class WithoutAPassword(CliTestCase):

@@ -34,6 +34,15 @@ class Prompt(CliTestCase):
         self.assertIn("les deux mots de passe saisis diffèrent".encode("utf-8"), session.output)
         self.assertEqual(self.listing(), ["text.txt"])
 
+    def test_an_empty_new_password_is_refused(self):
+        self.write("text.txt", b"text\n")
+        session = TerminalSession(self.folder, "encrypt", "--password", "text.txt", "c.qL2")
+        session.read_until("Nouveau mot de passe".encode("utf-8"))
+        session.type("")
+        self.assertEqual(session.finish(), 1)
+        self.assertIn("un mot de passe vide ne protège rien".encode("utf-8"), session.output)
+        self.assertEqual(self.listing(), ["text.txt"])
+
     def test_a_guarded_container_asks_once(self):
         self.write("fixture.qL2", fixture("accented-password.qL2"))
         for entry, status in ((FIXTURE_PASSWORD, 0), ("Creme brulee n E", 1)):

@@ -2,9 +2,10 @@
 named, pointing to --help, with exit status 2 and no file touched."""
 import os
 import re
+import subprocess
 import unittest
 
-from cli_harness import CliTestCase
+from cli_harness import ON_WINDOWS, CliTestCase, command
 
 USAGE_ERRORS = {
     "no arguments": ([], "il manque la commande"),
@@ -22,8 +23,8 @@ USAGE_ERRORS = {
                                          "demande un nom de fichier"),
     "--password-file twice": (["decrypt", "--password-file", "p", "--password-file", "q", "a", "b"],
                               "donnée deux fois"),
-    "standard input as SOURCE": (["encrypt", "-", "b"], "SOURCE ne peut pas être l'entrée standard"),
     "--version with more": (["--version", "encrypt"], "argument en trop"),
+    "-V with more": (["-V", "encrypt"], "argument en trop"),
 }
 
 
@@ -38,17 +39,34 @@ class Usage(CliTestCase):
                 self.assertEqual(self.listing(), [])
 
     def test_help_and_version_go_to_standard_output(self):
-        for arguments in (["--help"], ["encrypt", "--help"]):
+        for arguments in (["--help"], ["-h"], ["encrypt", "--help"], ["decrypt", "-h"]):
             with self.subTest(arguments=arguments):
                 result = self.run_cli(*arguments)
                 self.assertSucceeds(result)
                 help_text = result.stdout.decode("utf-8")
                 self.assertIn("quillon-cli encrypt [--password | --password-file FICHIER]", help_text)
                 self.assertIn("première ligne", help_text)
-        result = self.run_cli("--version")
-        self.assertSucceeds(result)
-        self.assertRegex(result.stdout.decode("ascii"),
-                         "^quillon-cli " + re.escape(os.environ["QUILLON_VERSION"]) + r"\r?\n$")
+                for line in help_text.splitlines():
+                    self.assertLessEqual(len(line), 80, line)
+        for option in ("--version", "-V"):
+            with self.subTest(option):
+                result = self.run_cli(option)
+                self.assertSucceeds(result)
+                self.assertRegex(result.stdout.decode("ascii"),
+                                 "^quillon-cli " + re.escape(os.environ["QUILLON_VERSION"]) + r"\r?\n$")
+
+    def test_help_or_version_that_cannot_be_shown_fails(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option=option, output="/dev/full"):
+                with open("/dev/full", "wb") as full:
+                    result = self.run_cli(option, stdout=full)
+                self.assertFailsWith(result, 1, "la sortie standard n'a pas tout pris")
+            if not ON_WINDOWS:
+                with self.subTest(option=option, output="closed"):
+                    result = subprocess.run(["sh", "-c", 'exec "$@" >&-', "sh", *command(option)],
+                                            cwd=self.folder, stdin=subprocess.DEVNULL, capture_output=True)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn("la sortie standard est fermée", result.stderr.decode("utf-8"))
 
     def test_options_after_operands_and_after_double_dash(self):
         self.write("-odd name.txt", b"x\n")

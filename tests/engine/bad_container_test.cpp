@@ -7,26 +7,16 @@
 
 #include "engine_test_support.h"
 
-namespace {
-
-std::string PasswordCode(unsigned char member) {
-    const Code code = EncodeChar(CodeVariant::Password, member);
-    return std::string(code.text, code.length);
-}
-
-}  // namespace
-
 TEST_F(DecryptionPass, RefusesFilesThatAreNoContainer) {
-    std::string thirty;
-    for (int i = 0; i < 30; ++i) thirty += PasswordCode('k');
+    const std::string thirty = ReferenceEncode(std::string(30, 'k'), CodeVariant::Password);
     struct Case {
         const char* what;
         std::string file;
     } cases[] = {
         {"an empty file", ""},
         {"a file with no ']'", "Bonjour, ceci est un texte.\n"},
-        {"a field the file ends inside", "[QLN20]1" + PasswordCode('a')},
-        {"a field ending inside a pair", "[QLN20]1" + PasswordCode('a') + "3"},
+        {"a field the file ends inside", "[QLN20]1" + ReferenceEncode("a", CodeVariant::Password)},
+        {"a field ending inside a pair", "[QLN20]1" + ReferenceEncode("a", CodeVariant::Password) + "3"},
         {"a field of 30 characters", "[QLN20]1" + thirty + "&body"},
     };
     for (const Case& c : cases) {

@@ -2,20 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include <random>
 #include <string>
 
 #include "engine_test_support.h"
-
-namespace {
-
-std::string CodeOf(CodeVariant variant, unsigned char member) {
-    const Code code = EncodeChar(variant, member);
-    return code.length == 0 ? std::string(1, static_cast<char>(member)) : std::string(code.text, code.length);
-}
-
-}  // namespace
 
 TEST_F(ContainerHeader, EmptyTextsGiveTheBareHeader) {
     EXPECT_EQ(Encrypt(""), "[QLN20]0");
@@ -24,10 +13,10 @@ TEST_F(ContainerHeader, EmptyTextsGiveTheBareHeader) {
 }
 
 TEST_F(ContainerHeader, PasswordFieldIsCodedAndEndedByAmpersand) {
+    // 'A' 82, 'b' 29, space *, a tab as itself, e acute 6B; the text's 'e' is #.
     const std::string password = "Ab \t\xE9";
-    const std::string field = CodeOf(CodeVariant::Password, 'A') + CodeOf(CodeVariant::Password, 'b') +
-                              CodeOf(CodeVariant::Password, ' ') + "\t" + CodeOf(CodeVariant::Password, 0xE9);
-    EXPECT_EQ(Encrypt("e", &password), "[QLN20]1" + field + "&" + CodeOf(CodeVariant::Content, 'e'));
+    EXPECT_EQ(Encrypt("e", &password), "[QLN20]18229*\t6B&#");
+    EXPECT_EQ(Encrypt("e", &password), ReferenceContainer("e", &password, TEXT_LINE_ENDS));
 
     const std::string longest(29, 'w');
     const std::string container = Encrypt("", &longest);
@@ -46,20 +35,17 @@ TEST_F(ContainerHeader, EndMarkInANewPasswordCutsIt) {
 TEST_F(EncryptionPass, BodyCodesMembersAndCopiesPlainBytes) {
     const std::string plain = "\t\r\x01\x7F\x80\x9F\xFF" "`^";
     EXPECT_EQ(Encrypt(plain), "[QLN20]0" + plain);
-    EXPECT_EQ(Encrypt("\xA3\xFF" "A"),
-              "[QLN20]0" + CodeOf(CodeVariant::Content, 0xA3) + "\xFF" + CodeOf(CodeVariant::Content, 'A'));
+    EXPECT_EQ(Encrypt("\xA3\xFF" "A"), "[QLN20]084\xFF" "82");
 }
 
 // A container has no line structure and is the same for the same input.
 TEST_F(EncryptionPass, ContainersHaveNoNewlineAndAreDeterministic) {
-    std::mt19937 random(7);
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>(random() % 256));
-    text += "\n\n\r\n";
+    const std::string text = RandomText(5000, 7) + "\n\n\r\n";
     const std::string password = "mot de passe";
     const std::string first = Encrypt(text, &password);
     EXPECT_EQ(first.find('\n'), std::string::npos);
     EXPECT_EQ(first, Encrypt(text, &password));
+    EXPECT_EQ(first, ReferenceContainer(text, &password, TEXT_LINE_ENDS));
     EXPECT_NE(first, Encrypt(text));
 }
 

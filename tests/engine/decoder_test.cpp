@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string CodeOf(unsigned char member) {
-    const Code code = EncodeChar(CodeVariant::Content, member);
-    return std::string(code.text, code.length);
-}
-
 std::string OneCharCodeCharacter() {
     for (const CodeEntry& entry : CODE_TABLE) {
         if (entry.code[1] == '\0') return entry.code;
@@ -59,7 +54,7 @@ std::string DecodeAll(const std::string& bytes) {
 }  // namespace
 
 TEST_F(Decoding, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
-    const std::string a = CodeOf('A'), b = CodeOf('b');
+    const std::string a = ReferenceEncode("A", CodeVariant::Content), b = ReferenceEncode("b", CodeVariant::Content);
     struct Case {
         const char* what;
         std::string input;
@@ -84,13 +79,31 @@ TEST_F(Decoding, DropsPairsThatAreNoCodeAndRestartsAfterThem) {
     }
 }
 
+// After a lead, the next byte is its second character whatever it is: a lead
+// that would start a code of its own, a one-character code, '&' or the
+// field's end in the Password variant. A machine that took it as a new token
+// would put out its member, or wait for another byte.
 TEST_F(Decoding, SecondByteIsNeverTakenAsANewToken) {
-    Decoder decoder{CodeVariant::Password, DecodeState::Ready, 0};
-    EXPECT_EQ(DecodeByte(decoder, '5'), NO_OUTPUT);
-    EXPECT_EQ(decoder.state, DecodeState::AfterLead);
-    EXPECT_EQ(DecodeByte(decoder, '5'), DecodePair(CodeVariant::Password, '5', '5'));
-    EXPECT_EQ(decoder.state, DecodeState::Ready);
-    EXPECT_EQ(DecodeByte(decoder, 0xFF), 0xFF);
+    struct Case {
+        CodeVariant variant;
+        char lead;
+        unsigned char second;
+        int expected;
+    } cases[] = {
+        {CodeVariant::Password, '5', '7', 'Q'},     // "57" is 'Q'; '7' alone would start "7x"
+        {CodeVariant::Content, '8', '3', '0'},      // "83" is '0'
+        {CodeVariant::Content, '5', '5', NO_OUTPUT},  // no code, and '5' is no new lead
+        {CodeVariant::Content, '5', '#', NO_OUTPUT},  // '#' alone would be 'e'
+        {CodeVariant::Password, '3', '&', NO_OUTPUT}, // '&' alone ends a field
+    };
+    for (const Case& c : cases) {
+        Decoder decoder{c.variant, DecodeState::Ready, 0};
+        EXPECT_EQ(DecodeByte(decoder, static_cast<unsigned char>(c.lead)), NO_OUTPUT) << c.lead;
+        EXPECT_EQ(decoder.state, DecodeState::AfterLead) << c.lead;
+        EXPECT_EQ(DecodeByte(decoder, c.second), c.expected) << c.lead << c.second;
+        EXPECT_EQ(decoder.state, DecodeState::Ready) << c.lead << c.second;
+        EXPECT_EQ(DecodeByte(decoder, 0xFF), 0xFF) << "after " << c.lead << c.second;
+    }
 }
 
 // The body is decoded by groups of bytes whose token starts are found at

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string FieldOf(const std::string& password) {
-    std::string field;
-    for (const char c : password) {
-        const Code code = EncodeChar(CodeVariant::Password, static_cast<unsigned char>(c));
-        field += code.length == 0 ? std::string(1, c) : std::string(code.text, code.length);
-    }
-    return field;
-}
-
 // Where the FILE stands, and the byte there (EOF at the end).
 struct Place {
     long offset;
@@ -35,17 +26,19 @@ Place PlaceOf(FILE* stream) {
 // what the caller wrote before, and the caller's '&' follows it.
 TEST_F(EngineOperations, WritePasswordFieldLeavesItsBytesInTheFile) {
     const std::string path = TempPath("field.qL2");
+    // Each character's code from the table (space *, e #, e acute 6B), the tab as itself.
     const std::string password = "Mot de passe \xE9\t";
+    const std::string field = "7P1S40*14#*16035M5M#*6B\t";
     appState.outputStream = std::fopen(path.c_str(), "wb");
     ASSERT_NE(appState.outputStream, nullptr);
     std::fputs("[QLN20]1", appState.outputStream);
     EnterNewPassword(password);
     WritePasswordField();
-    EXPECT_EQ(std::ftell(appState.outputStream), static_cast<long>(8 + FieldOf(password).size()));
+    EXPECT_EQ(std::ftell(appState.outputStream), static_cast<long>(8 + field.size()));
     std::putc('&', appState.outputStream);
     std::fclose(appState.outputStream);
     appState.outputStream = nullptr;
-    EXPECT_EQ(ReadFileBytes(path), "[QLN20]1" + FieldOf(password) + "&");
+    EXPECT_EQ(ReadFileBytes(path), "[QLN20]1" + field + "&");
     EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::Done);
     std::remove(path.c_str());
 }
@@ -56,8 +49,9 @@ TEST_F(EngineOperations, WritePasswordFieldLeavesItsBytesInTheFile) {
 TEST_F(EngineOperations, ReadPasswordFieldReadsTheStreamAsItStands) {
     Encrypt(std::string(100000, 'x'));  // an earlier job, whose streams are closed
     const std::string password = "Cl\xE9 29";
+    const std::string field = ReferenceEncode(password, CodeVariant::Password);
     const std::string path = TempPath("field.qL2");
-    WriteFileBytes(path, "[QLN20]1" + FieldOf(password) + "&XY");
+    WriteFileBytes(path, "[QLN20]1" + field + "&XY");
     appState.inputStream = std::fopen(path.c_str(), "rb");
     ASSERT_NE(appState.inputStream, nullptr);
     for (int i = 0; i < 8; ++i) std::getc(appState.inputStream);
@@ -65,7 +59,7 @@ TEST_F(EngineOperations, ReadPasswordFieldReadsTheStreamAsItStands) {
     EXPECT_EQ(appState.containerInvalid, 0);
     EXPECT_EQ(std::string(appState.storedPassword, 30), password + "\xA3" + std::string(30 - 1 - password.size(), ' '));
     const Place place = PlaceOf(appState.inputStream);
-    EXPECT_EQ(place.offset, static_cast<long>(8 + FieldOf(password).size() + 1));
+    EXPECT_EQ(place.offset, static_cast<long>(8 + field.size() + 1));
     EXPECT_EQ(place.next, 'X');
     CloseStreams();
     std::remove(path.c_str());
@@ -75,8 +69,7 @@ TEST_F(EngineOperations, ReadPasswordFieldReadsTheStreamAsItStands) {
 // the size of the reads and however long the part up to ']' is, and counts
 // the characters in front of it as the reader sees them.
 TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
-    const std::string password = "mot";
-    const std::string withPassword = "[QLN20]1" + FieldOf(password) + "&";
+    const std::string withPassword = "[QLN20]1" "0R1S40" "&";  // the password "mot"
     const std::string longPrefix = std::string(2 * STREAM_BLOCK_SIZE + 5, 'j') + "\r\n]0";
     struct Case {
         const char* what;

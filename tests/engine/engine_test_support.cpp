@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 static RecordedProgress recorded;
 
@@ -41,7 +42,9 @@ std::string TempPath(const std::string& stem) {
     for (char& c : name) {
         if (c == '/') c = '-';
     }
-    return "tmp-" + name + "-" + std::to_string(++counter) + "-" + stem;
+    // Both conventions' programs run side by side in one folder.
+    const std::string convention = TEXT_LINE_ENDS_ARE_CRLF ? "crlf-" : "lf-";
+    return "tmp-" + convention + name + "-" + std::to_string(++counter) + "-" + stem;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
@@ -125,4 +128,12 @@ std::string AllByteValues() {
     std::string bytes;
     for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
     return bytes;
+}
+
+std::string RandomText(std::size_t length, unsigned seed, const std::string& alphabet) {
+    const std::string& drawn = alphabet.empty() ? AllByteValues() : alphabet;
+    std::mt19937 random(seed);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(drawn[random() % drawn.size()]);
+    return text;
 }

@@ -12,7 +12,11 @@
 
 #include "code_table.h"
 #include "quillon_engine.h"
+#include "reference_codec.h"
 #include "stream_buffers.h"
+
+// The convention this build of the engine follows, for the reference codec.
+constexpr LineEndConvention TEXT_LINE_ENDS = TEXT_LINE_ENDS_ARE_CRLF ? LineEndConvention::CrLf : LineEndConvention::Lf;
 
 struct RecordedProgress {
     std::vector<int32_t> positions;  // every SetBarPosition, in order
@@ -40,6 +44,7 @@ protected:
 
 // The suites, named after the behaviours they test.
 class ContainerHeader : public EngineTest {};
+class Counting : public EngineTest {};  // the count before a pass
 class Decoding : public EngineTest {};  // the decoding state machine
 class DecryptionPass : public EngineTest {};
 class DisplayWithoutPositions : public EngineTest {};
@@ -92,3 +97,11 @@ Decryption Decrypt(const std::string& container, const std::string* entry = null
 
 // Bytes 0x00 to 0xFF, each once.
 std::string AllByteValues();
+
+// `length` bytes drawn from `alphabet` (every byte value when it is empty)
+// by a generator started from `seed`.
+std::string RandomText(std::size_t length, unsigned seed, const std::string& alphabet = "");
+
+// Characters of French-like text with digits (lead characters once encoded
+// or left as they are), plain bytes, 0xFF and both line-end bytes.
+inline const std::string FRENCH_LIKE_ALPHABET = "ab Z9.\t\xE9\xFF\n\r0&]";

@@ -137,3 +137,28 @@ TEST_F(JobOutcomes, ASourceThatChangesDuringThePassIsNoSuccess) {
             << "decryption, " << c.what << ": one advance per token counted";
     }
 }
+
+// A container cut or grown between PrepareDecryption and RunDecryption, for
+// both forms of the pass: the count no longer holds, and the pass says so.
+TEST_F(JobOutcomes, AContainerChangedAfterItsHeaderIsNoSuccess) {
+    SetInputBlockSize(4096);
+    const ProgressDisplay noPositions{nullptr, IgnoreText};
+    const std::string container = Encrypt(RandomText(3 * 4096 + 100, 13, FRENCH_LIKE_ALPHABET));
+    for (const bool shown : {true, false}) {
+        for (const bool growing : {false, true}) {
+            ResetEngine();
+            if (!shown) appState.progressDisplay = &noPositions;
+            const JobFiles files(container);
+            PrepareDecryption();
+            ASSERT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
+            if (growing) {
+                std::ofstream(files.sourcePath, std::ios::binary | std::ios::app) << "#*#";
+            } else {
+                std::ofstream(files.sourcePath, std::ios::binary | std::ios::trunc) << container.substr(0, 5000);
+            }
+            RunDecryption();
+            EXPECT_EQ(DecideJobOutcome(JobStep::PassRun), JobOutcome::SourceChanged)
+                << (growing ? "grown" : "cut") << (shown ? ", display with positions" : ", without");
+        }
+    }
+}

@@ -22,10 +22,10 @@ void KeepPosition(int32_t position) {
 }
 const ProgressDisplay keepingDisplay{KeepPosition, IgnoreText};
 
-// Runs `advances` advances after StartProgress for a count of `count`, and
-// returns the number of the first advance whose position differs from the
-// plain sequence's (0 when none does); also compares the final totals bit
-// for bit.
+// Runs `advances` advances after StartProgress for a count of `count`, the
+// last of them EndProgressRun's, and returns the number of the first advance
+// whose position differs from the plain sequence's (0 when none does); also
+// compares the final totals bit for bit.
 int64_t FirstDifference(int64_t count, int64_t advances) {
     appState = AppState{};
     appState.progressDisplay = &keepingDisplay;
@@ -38,18 +38,22 @@ int64_t FirstDifference(int64_t count, int64_t advances) {
     ProgressRun run = BeginProgressRun();
     for (int64_t k = 1; k <= advances; ++k) {
         plainTotal = plainTotal + step;
-        AdvanceProgressRun(run, 'a');
+        if (k < advances) {
+            AdvanceProgressRun(run, 'a');
+        } else {
+            EndProgressRun(run);
+        }
         if (lastPosition != static_cast<int32_t>(plainTotal) || positionCalls != k) return k;
     }
-    EndProgressRun(run);
     EXPECT_EQ(appState.progressTotal, plainTotal) << "count " << count << ", " << advances << " advances";
     return 0;
 }
 
-// Takes `advances` advances after StartProgress for a count of `count`, in
-// chunks of `chunk` through AdvancedUnshown, and returns the number of
-// advances after which the total first differs, bit for bit, from the plain
-// sums (0 when it never does). No display is called.
+// Takes advances after StartProgress for a count of `count`, in chunks of
+// `chunk` through RunAfterUnshownAdvances, and returns the number of advances
+// after which the total first differs, bit for bit, from the plain sums (0
+// when it never does); the total is read by ending a copy of the run, which
+// makes one advance more. No display is called.
 int64_t FirstUnshownDifference(int64_t count, int64_t advances, int64_t chunk) {
     appState = AppState{};
     const ProgressDisplay noPositions{nullptr, IgnoreText};
@@ -62,11 +66,12 @@ int64_t FirstUnshownDifference(int64_t count, int64_t advances, int64_t chunk) {
     ProgressRun run = BeginProgressRun();
     for (int64_t done = 0; done < advances;) {
         const int64_t taken = std::min(chunk, advances - done);
-        run = AdvancedUnshown(run, static_cast<uint64_t>(taken));
+        run = RunAfterUnshownAdvances(run, static_cast<uint64_t>(taken));
         for (int64_t k = 0; k < taken; ++k) plainTotal = plainTotal + step;
         done += taken;
-        EndProgressRun(run);  // the run's total so far, in appState
-        if (std::memcmp(&appState.progressTotal, &plainTotal, sizeof plainTotal) != 0) return done;
+        EndProgressRun(run);
+        const float ended = plainTotal + step;
+        if (std::memcmp(&appState.progressTotal, &ended, sizeof ended) != 0) return done;
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 // Progress: the exact positions and texts the passes send to the display.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -60,9 +59,7 @@ void ExpectCurrentFields(const std::string& starts) {
 // too, progressTotal is the total just reached and currentChar the character
 // just read (for decryption, the first of its token).
 TEST_F(Progress, TheDisplayFindsTheFieldsCurrent) {
-    std::mt19937 random(5);
-    std::string text;
-    for (int i = 0; i < 1000000; ++i) text.push_back("ab Z9.\t\xE9\xFF"[random() % 9]);
+    const std::string text = RandomText(1000000, 5, "ab Z9.\t\xE9\xFF");
     appState.progressDisplay = &readingDisplay;
     seen.clear();
     const std::string container = Encrypt(text);

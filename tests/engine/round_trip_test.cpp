@@ -2,7 +2,6 @@
 // input read in every small block size.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,35 +10,18 @@
 
 namespace {
 
-std::string RandomText(std::mt19937& random, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(random() % 256));
-    return text;
-}
-
-// What a text comes back as: where CR LF is the platform's line end, a CR LF
-// read is one newline and a newline written is CR LF again, so it is exact.
-// Lone CRs and LFs come back as text mode writes them.
+// What a text comes back as: with CR LF line ends, a CR LF read is one
+// newline and a newline written is CR LF again, so it is exact; a lone LF
+// comes back as CR LF.
 std::string AsWrittenBack(const std::string& text) {
-    if (!TEXT_LINE_ENDS_ARE_CRLF) return text;
-    std::string read, back;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        read.push_back(text[i]);
-    }
-    for (char c : read) {
-        if (c == '\n') back.push_back('\r');
-        back.push_back(c);
-    }
-    return back;
+    return ReferenceDecrypt(ReferenceContainer(text, nullptr, TEXT_LINE_ENDS), TEXT_LINE_ENDS).text;
 }
 
 }  // namespace
 
 TEST_F(RoundTrip, EveryByteValueComesBack) {
-    std::mt19937 random(20);
     const std::string tricky = std::string("\r\n\n\r\x1A\xA3\xFF") + AllByteValues() + "\r\n\x1A";
-    const std::string texts[] = {"", tricky, RandomText(random, 10000) + "\x1A", "\x1A"};
+    const std::string texts[] = {"", tricky, RandomText(10000, 20) + "\x1A", "\x1A"};
     const std::string passwords[] = {"", "x", std::string(29, 'P'), "\x01\x7F\xFF\t`", "ab\xA3" "cd",
                                      "Caf\xE9 cr\xE8me 0123456789&[]"};
     for (const std::string& text : texts) {
@@ -59,8 +41,7 @@ TEST_F(RoundTrip, EveryByteValueComesBack) {
 // the same container, the same text back and the same progress calls as one
 // large block: a code pair cut by a block's end still has one advance.
 TEST_F(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
-    std::mt19937 random(3);
-    std::string text = RandomText(random, 300) + "\r\n\r\r\n\n\r";
+    std::string text = RandomText(300, 3) + "\r\n\r\r\n\n\r";
     for (int i = 0; i < 40; ++i) text += i % 3 ? "\r\n" : "a\r";
     const std::string password = "bloc";
     ResetEngine();

@@ -62,7 +62,7 @@ TEST(TokenScan, SetBitsCountsTheTokenStarts) {
         for (const uint32_t m : {mask, mask >> (i % 32), ~0u, 0u, 1u << (i % 32)}) {
             unsigned expected = 0;
             for (uint32_t rest = m; rest != 0; rest >>= 1) expected += rest & 1u;
-            ASSERT_EQ(SetBits(m), expected) << std::hex << m;
+            ASSERT_EQ(CountSetBits(m), expected) << std::hex << m;
         }
     }
 }

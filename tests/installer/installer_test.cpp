@@ -1,6 +1,8 @@
-// The installer that scripts/package makes, run as a silent installation
-// into a fresh folder: what it puts where, the program it installs, and the
-// uninstaller, which must take away everything it installed and nothing else.
+// The installer that scripts/package makes, run into a fresh folder, silently
+// and page by page as a user goes through it: what it puts where, the program
+// it installs and the file type it registers, what its pages and boxes say,
+// what it does while Quillon is open, and the uninstaller, which must take
+// away everything it installed and nothing else.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -8,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "quillon_driver.h"
@@ -16,8 +19,20 @@
 namespace {
 
 constexpr char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillon";
+constexpr char EXTENSION_KEY[] = "Software\\Classes\\.qL2";
+constexpr char FILE_TYPE_KEY[] = "Software\\Classes\\Quillon.Conteneur";
 constexpr char INSTALLED_FILES[] = "LISEZMOI.txt desinstaller.exe quillon-cli.exe quillon.exe";
+// The windows' titles, with the blank subtitle that the pages give them.
+constexpr char INSTALLER_TITLE[] = "Installation de Quillon ";
+constexpr char UNINSTALLER_TITLE[] = "D\xE9sinstallation de Quillon ";
 constexpr DWORD INSTALLER_TIMEOUT_MS = 60000;
+// The exit code of an installer or uninstaller that stopped itself.
+constexpr long ABORTED = 2;
+// Controls of the installer's pages.
+constexpr int NEXT_BUTTON = IDOK;
+constexpr int FOLDER_BOX = 1019;
+constexpr int SPACE_REQUIRED = 1023;
+constexpr int SPACE_AVAILABLE = 1024;
 
 std::string InstallerPath() {
     const char* path = std::getenv("QUILLON_INSTALLER");
@@ -30,40 +45,104 @@ std::string StartMenuShortcut() {
     return std::string(programs) + "\\Quillon.lnk";
 }
 
-// Runs a command line and waits for it; its exit code, or -1 when it did not
-// start or end in time.
-long RunAndWait(std::string commandLine) {
+// Starts a program without waiting for it; its process, or none.
+bool Launch(std::string commandLine, Quillon* program) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
+    *program = Quillon{};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return -1;
+                        &program->process)) {
+        return false;
     }
+    program->processId = program->process.dwProcessId;
+    return true;
+}
+
+// Waits for a program to end (ended by force after the timeout); its exit
+// code, or -1.
+long WaitForExit(Quillon* program) {
     DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(process.hProcess, &exitCode);
-    if (!ended) TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const bool ended = WaitForSingleObject(program->process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(program->process.hProcess, &exitCode);
+    if (!ended) TerminateProcess(program->process.hProcess, 99);
+    CloseHandle(program->process.hProcess);
+    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
+    program->process = PROCESS_INFORMATION{};
     return ended ? static_cast<long>(exitCode) : -1;
 }
 
-bool UninstallKeyExists(HKEY root) {
+// Runs a command line and waits for it; its exit code, or -1 when it did not
+// start or end in time.
+long RunAndWait(const std::string& commandLine) {
+    Quillon program{};
+    if (!Launch(commandLine, &program)) return -1;
+    return WaitForExit(&program);
+}
+
+bool KeyExists(HKEY root, const char* path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, UNINSTALL_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
 
-// A string of the uninstall key of the current user; "(none)" when absent.
-std::string UninstallValue(const char* name) {
+bool UninstallKeyExists(HKEY root) { return KeyExists(root, UNINSTALL_KEY); }
+
+// A string value of the current user's registry ("" for the key's default
+// value); "(none)" when absent.
+std::string RegistryString(const std::string& path, const char* name) {
     char value[1024];
     DWORD size = sizeof value;
-    if (RegGetValueA(HKEY_CURRENT_USER, UNINSTALL_KEY, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    if (RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
         return "(none)";
     }
     return value;
+}
+
+std::string UninstallValue(const char* name) { return RegistryString(UNINSTALL_KEY, name); }
+
+// What the installer leaves of a user's own file types when it starts and
+// after it uninstalls.
+void ForgetFileType() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, FILE_TYPE_KEY);
+    RegDeleteTreeA(HKEY_CURRENT_USER, EXTENSION_KEY);
+}
+
+ULONGLONG LastWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// A size line of the directory page as French writes it: "Espace requis :
+// 965,0 Ko" (NSIS itself writes "965.0 Ko").
+bool IsFrenchSizeLine(const std::string& line, const std::string& caption) {
+    return std::regex_match(line, std::regex(caption + " : [0-9]+,[0-9] [KMG]o"));
+}
+
+// The process of a program that is already running, found by one of its
+// windows, as the driver's dialog searches take it.
+Quillon ProcessOf(HWND window) {
+    Quillon program{};
+    GetWindowThreadProcessId(window, &program.processId);
+    program.process.hProcess =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, program.processId);
+    return program;
+}
+
+// The page inside an installer's window.
+HWND PageOf(HWND installerWindow) { return FindWindowExA(installerWindow, nullptr, "#32770", nullptr); }
+
+// A message box's buttons, by their ids: "retry cancel" for MB_RETRYCANCEL.
+std::string ButtonsOf(HWND box) {
+    const std::pair<int, const char*> BUTTONS[] = {{IDOK, "ok"},         {IDCANCEL, "cancel"}, {IDABORT, "abort"},
+                                                  {IDRETRY, "retry"},   {IDIGNORE, "ignore"}, {IDYES, "yes"},
+                                                  {IDNO, "no"}};
+    std::string buttons;
+    for (const auto& [id, name] : BUTTONS) {
+        if (GetDlgItem(box, id) != nullptr) buttons += buttons.empty() ? name : std::string(" ") + name;
+    }
+    return buttons;
 }
 
 // The program a shortcut starts, as the shell reads it.
@@ -140,25 +219,33 @@ protected:
         // What an earlier run that failed half-way may have left in this prefix.
         DeleteFileA(StartMenuShortcut().c_str());
         RegDeleteTreeA(HKEY_CURRENT_USER, UNINSTALL_KEY);
+        ForgetFileType();
         parent = NewTestFolder();
         // A folder that does not exist yet, below one that does.
         folder = parent + "Programmes\\Quillon";
     }
 
     void TearDown() override {
+        // What a failed test left running would hold the test's output open.
+        for (Quillon* program : {&quillon, &installer, &uninstaller}) KillQuillon(program);
         RemoveDirectoryA((parent + "Programmes").c_str());
         RemoveDirectoryA(parent.c_str());
         CoUninitialize();
     }
 
-    void InstallSilently() {
-        ASSERT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), 0) << "the installer failed";
-        ASSERT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
+    void InstallSilently() { InstallSilentlyInto(folder); }
+
+    void InstallSilentlyInto(const std::string& where) {
+        ASSERT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + where), 0) << "the installer failed";
+        ASSERT_EQ(ListFolder(where + "\\"), INSTALLED_FILES);
     }
+
+    std::string Uninstaller() const { return folder + "\\desinstaller.exe"; }
 
     // The uninstaller registered for "Programmes et fonctionnalit\xE9s", run
     // silently. It runs on from a copy of itself so that it can delete its own
-    // file, so its end is seen in what it removes.
+    // file, so its end is seen when its registration, which it removes last,
+    // is gone.
     void UninstallSilently() {
         ASSERT_EQ(RunAndWait(UninstallValue("UninstallString") + " /S"), 0) << "the uninstaller failed";
         WaitFor([] { return !UninstallKeyExists(HKEY_CURRENT_USER); }, INSTALLER_TIMEOUT_MS);
@@ -166,6 +253,9 @@ protected:
 
     std::string parent;
     std::string folder;
+    Quillon quillon{};
+    Quillon installer{};
+    Quillon uninstaller{};
 };
 
 // Catches a file missing or put elsewhere, a shortcut or registration in the
@@ -190,7 +280,24 @@ TEST_F(Installer, InstallsForTheUserAloneAFolderAShortcutAndARegistration) {
     EXPECT_EQ(UninstallValue("UninstallString"), "\"" + folder + "\\desinstaller.exe\"");
     EXPECT_FALSE(UninstallKeyExists(HKEY_LOCAL_MACHINE)) << "registered for all users";
 
-    Quillon quillon{};
+    // A double-click on a .qL2 file opens it in the installed program. (Wine
+    // does not look in the user's own file types, so the keys are read.)
+    EXPECT_EQ(RegistryString(EXTENSION_KEY, ""), "Quillon.Conteneur");
+    EXPECT_EQ(RegistryString(FILE_TYPE_KEY, ""), "Conteneur Quillon");
+    EXPECT_EQ(RegistryString(std::string(FILE_TYPE_KEY) + "\\shell\\open\\command", ""),
+              "\"" + program + "\" \"%1\"");
+    EXPECT_EQ(RegistryString(std::string(FILE_TYPE_KEY) + "\\DefaultIcon", ""), program + ",0");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, EXTENSION_KEY)) << "file type registered for all users";
+
+    // The installed files bear the time of the release's sources, as the
+    // installer's own file does, to the two seconds the installer keeps of
+    // it (as zip archives do).
+    constexpr ULONGLONG TWO_SECONDS = 20000000;  // in 100 ns
+    for (const char* file : {"quillon.exe", "quillon-cli.exe", "LISEZMOI.txt"}) {
+        EXPECT_EQ(LastWriteTime(folder + "\\" + file), LastWriteTime(InstallerPath()) / TWO_SECONDS * TWO_SECONDS)
+            << file;
+    }
+
     ASSERT_TRUE(StartQuillon(&quillon, program)) << "the installed quillon.exe shows no window";
     EXPECT_EQ(TextOf(quillon.mainWindow), "Quillon Version 1.0");
     EXPECT_TRUE(IsWindowVisible(quillon.mainWindow));
@@ -200,16 +307,135 @@ TEST_F(Installer, InstallsForTheUserAloneAFolderAShortcutAndARegistration) {
     EXPECT_FALSE(FileExists(folder)) << "left behind: " << ListFolder(folder + "\\");
     EXPECT_FALSE(FileExists(StartMenuShortcut())) << "the shortcut is left";
     EXPECT_FALSE(UninstallKeyExists(HKEY_CURRENT_USER)) << "still listed as installed";
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, EXTENSION_KEY)) << ".qL2 is left";
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, FILE_TYPE_KEY)) << "the file type is left";
 }
 
-// Catches an uninstaller that empties its folder wholesale: a file the user
-// put there stays, with its folder.
-TEST_F(Installer, UninstallerKeepsWhatTheUserAdded) {
+// Catches an uninstaller that empties its folder wholesale or takes a file
+// type that is no longer its own: a file the user put there stays, with its
+// folder, and so does .qL2 once another program has taken it.
+TEST_F(Installer, UninstallerKeepsWhatOthersAdded) {
     InstallSilently();
     WriteFileBytes(folder + "\\notes.txt", "mes notes\r\n");
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, EXTENSION_KEY, nullptr, REG_SZ, "Autre.Programme", 16), ERROR_SUCCESS);
     UninstallSilently();
     EXPECT_EQ(ListFolder(folder + "\\"), "notes.txt");
     EXPECT_FALSE(FileExists(StartMenuShortcut()));
+    EXPECT_EQ(RegistryString(EXTENSION_KEY, ""), "Autre.Programme");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, FILE_TYPE_KEY));
+    ForgetFileType();
     DeleteFileA((folder + "\\notes.txt").c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+// Goes through the installer's pages as a user does, into a folder where a
+// file is held open. Catches sizes written with a decimal point, English left
+// on a page, a file that cannot be written skipped or a box whose text names
+// other buttons than it has, and an uninstaller whose bytes depend on where
+// or when it is written.
+TEST_F(Installer, SpeaksFrenchOnEveryPageAndRetriesAFileInUse) {
+    CreateDirectoryA((parent + "Programmes").c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteFileBytes(folder + "\\quillon-cli.exe", "en cours");
+    HANDLE held = CreateFileA((folder + "\\quillon-cli.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    ASSERT_TRUE(Launch("\"" + InstallerPath() + "\"", &installer));
+    const HWND window = WaitForDialog(installer, INSTALLER_TITLE);
+    ASSERT_NE(window, nullptr) << "no installer window";
+    HWND page = PageOf(window);
+    EXPECT_TRUE(WaitFor([&] { return IsFrenchSizeLine(TextOf(GetDlgItem(page, SPACE_REQUIRED)), "Espace requis"); },
+                        STEP_TIMEOUT_MS))
+        << TextOf(GetDlgItem(page, SPACE_REQUIRED));
+    EXPECT_TRUE(IsFrenchSizeLine(TextOf(GetDlgItem(page, SPACE_AVAILABLE)), "Espace disponible"))
+        << TextOf(GetDlgItem(page, SPACE_AVAILABLE));
+    EXPECT_EQ(TextOf(GetDlgItem(window, NEXT_BUTTON)), "&Installer");
+    EXPECT_EQ(TextOf(GetDlgItem(window, IDCANCEL)), "Annuler");
+
+    // A folder typed in: the sizes are written again, in French again.
+    SetWindowTextA(GetDlgItem(page, SPACE_REQUIRED), "");
+    SendMessageA(GetDlgItem(page, FOLDER_BOX), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    EXPECT_TRUE(WaitFor([&] { return IsFrenchSizeLine(TextOf(GetDlgItem(page, SPACE_REQUIRED)), "Espace requis"); },
+                        STEP_TIMEOUT_MS))
+        << TextOf(GetDlgItem(page, SPACE_REQUIRED));
+    Press(GetDlgItem(window, NEXT_BUTTON));
+
+    const HWND retryBox = WaitForDialog(installer, "", window);
+    ASSERT_NE(retryBox, nullptr) << "no box for the file in use";
+    const std::string text = MessageBoxText(retryBox);
+    EXPECT_NE(text.find("quillon-cli.exe"), std::string::npos) << text;
+    EXPECT_NE(text.find("r\xE9" "essayez ; ou annulez l'installation"), std::string::npos) << text;
+    EXPECT_EQ(ButtonsOf(retryBox), "cancel retry") << text;
+    CloseHandle(held);
+    Press(GetDlgItem(retryBox, IDRETRY));
+
+    // The last page.
+    HWND readme = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (readme = FindChild(window, "Button", "Afficher le fichier Lisez-moi")) != nullptr; },
+                        INSTALLER_TIMEOUT_MS))
+        << "no finish page, or its box to show the guide is not in French";
+    const HWND run = FindChild(window, "Button", "Lancer Quillon");
+    ASSERT_NE(run, nullptr);
+    Press(run);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageA(run, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, STEP_TIMEOUT_MS));
+    EXPECT_EQ(TextOf(GetDlgItem(window, NEXT_BUTTON)), "&Fermer");
+    Press(GetDlgItem(window, NEXT_BUTTON));
+    EXPECT_EQ(WaitForExit(&installer), 0);
+    EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
+    const std::string firstUninstaller = ReadFileBytes(Uninstaller());
+    UninstallSilently();
+    EXPECT_FALSE(FileExists(folder));
+
+    // The same uninstaller, written later into another folder.
+    folder = parent + "Autre";
+    InstallSilently();
+    EXPECT_TRUE(ReadFileBytes(Uninstaller()) == firstUninstaller) << "the uninstallers differ";
+    UninstallSilently();
+}
+
+// Catches an installer or uninstaller that replaces or deletes the files of
+// a running Quillon: silent, either stops; page by page, the uninstaller asks
+// to close Quillon, asks again while it stays open, and goes on once it is
+// closed.
+TEST_F(Installer, WaitsForQuillonToClose) {
+    InstallSilently();
+    ASSERT_TRUE(StartQuillon(&quillon, folder + "\\quillon.exe"));
+    WriteFileBytes(folder + "\\LISEZMOI.txt", "lu");
+
+    EXPECT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), ABORTED);
+    // In place (_?=), the uninstaller's exit code is its own.
+    EXPECT_EQ(RunAndWait("\"" + Uninstaller() + "\" /S _?=" + folder), ABORTED);
+    EXPECT_EQ(ReadFileBytes(folder + "\\LISEZMOI.txt"), "lu") << "a file replaced while Quillon runs";
+    EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
+    EXPECT_TRUE(UninstallKeyExists(HKEY_CURRENT_USER));
+
+    // As "Programmes et fonctionnalit\xE9s" starts it: it goes on from a copy.
+    ASSERT_EQ(RunAndWait(UninstallValue("UninstallString")), 0);
+    HWND window = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowA("#32770", UNINSTALLER_TITLE)) != nullptr; },
+                        STEP_TIMEOUT_MS));
+    uninstaller = ProcessOf(window);
+    WaitForDialog(uninstaller, UNINSTALLER_TITLE);
+    EXPECT_EQ(TextOf(GetDlgItem(window, NEXT_BUTTON)), "&D\xE9sinstaller");
+    Press(GetDlgItem(window, NEXT_BUTTON));
+
+    HWND box = WaitForDialog(uninstaller, "", window);
+    ASSERT_NE(box, nullptr) << "no question about the running Quillon";
+    EXPECT_EQ(MessageBoxText(box), "Quillon est ouvert. Fermez-le, puis r\xE9" "essayez ; ou annulez la d\xE9" "sinstallation.");
+    EXPECT_EQ(ButtonsOf(box), "cancel retry");
+    Press(GetDlgItem(box, IDRETRY));
+    ASSERT_TRUE(WaitForDialogToClose(box));
+    box = WaitForDialog(uninstaller, "", window);
+    ASSERT_NE(box, nullptr) << "Quillon is still open, and the uninstaller went on";
+    EXPECT_TRUE(FileExists(folder + "\\quillon.exe"));
+
+    EXPECT_EQ(CloseQuillon(&quillon), 0);
+    Press(GetDlgItem(box, IDRETRY));
+    EXPECT_TRUE(WaitFor([&] { return !UninstallKeyExists(HKEY_CURRENT_USER); }, INSTALLER_TIMEOUT_MS));
+    const HWND close = GetDlgItem(window, NEXT_BUTTON);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(close) == "&Fermer" && IsWindowEnabled(close); }, STEP_TIMEOUT_MS));
+    Press(close);
+    EXPECT_EQ(WaitForExit(&uninstaller), 0);
+    EXPECT_FALSE(FileExists(folder)) << "left behind: " << ListFolder(folder + "\\");
 }

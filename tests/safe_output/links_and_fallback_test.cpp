@@ -17,6 +17,8 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include "safe_output_fixture.h"
@@ -107,6 +109,67 @@ TEST_F(LinkTest, EachLinkOfAChainIsChecked) {
     EXPECT_EQ(ReadFile(target), "root's file");
 }
 
+// The folder part of the path too: their link "tmp/theirs" to a root-only
+// folder was followed by the kernel's lookup when it gave the folder.
+TEST_F(LinkTest, ALinkInTheFolderPartMeetsTheRuleToo) {
+    fs::create_directory(folder / "private");
+    fs::permissions(folder / "private", fs::perms::owner_all);
+    WriteFile(PathOf("private/target.txt"), "root's file");
+    fs::create_directory(folder / "tmp");
+    ASSERT_EQ(chmod((folder / "tmp").c_str(), 01777), 0);
+    const std::string theirs = PathOf("tmp/theirs");
+    ASSERT_EQ(symlink(PathOf("private").c_str(), theirs.c_str()), 0);
+    ASSERT_EQ(lchown(theirs.c_str(), OTHER_USER, OTHER_USER), 0);
+    ASSERT_EQ(symlink("tmp/theirs/target.txt", PathOf("mine").c_str()), 0);
+
+    for (const std::string& destination : {PathOf("tmp/theirs/target.txt"), PathOf("tmp/./theirs/../theirs/x"),
+                                          PathOf("mine")}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(OpenSafeOutput(&output, destination.c_str()), nullptr);
+        EXPECT_EQ(output.refusal, SafeOutputRefusal::UnprotectedLink);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(ReadFile(PathOf("private/target.txt")), "root's file");
+    EXPECT_EQ(NamesIn(folder / "private"), std::set<std::string>{"target.txt"});
+}
+
+// A link the system cannot follow for a reason other than a missing target
+// is no dangling link: it was replaced by a plain file.
+TEST_F(SafeOutputTest, ALinkIntoALoopIsRefusedAndLeft) {
+    ASSERT_EQ(symlink("self/target", PathOf("self").c_str()), 0);
+    ASSERT_EQ(symlink("self/out.txt", PathOf("into-loop").c_str()), 0);
+    EXPECT_EQ(OpenSafeOutput(&output, PathOf("into-loop").c_str()), nullptr);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(PathOf("into-loop")));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"into-loop", "self"}));
+}
+
+// Run as another user, a link to a folder that user may not enter.
+TEST_F(LinkTest, ALinkToAPlaceTheCallerCannotReachIsRefusedAndLeft) {
+    fs::create_directory(folder / "private");
+    fs::permissions(folder / "private", fs::perms::owner_all);
+    fs::create_directory(folder / "theirs");
+    ASSERT_EQ(chown((folder / "theirs").c_str(), OTHER_USER, OTHER_USER), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const std::string link = PathOf("theirs/link.txt");
+    ASSERT_EQ(symlink(PathOf("private/target.txt").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), OTHER_USER, OTHER_USER), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(OTHER_USER) != 0 || setuid(OTHER_USER) != 0) _exit(2);
+        SafeOutput theirOutput{};
+        const bool refused = OpenSafeOutput(&theirOutput, link.c_str()) == nullptr && errno == EACCES;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(NamesIn(folder / "theirs"), std::set<std::string>{"link.txt"});
+}
+
 TEST_F(SafeOutputTest, ALinkOfTheCallersOwnIsWrittenThrough) {
     const std::string target = PathOf("target.txt");
     WriteFile(target, "old");
@@ -128,23 +191,54 @@ TEST_F(SafeOutputTest, ADanglingLinkIsReplacedNotFollowed) {
     EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
 }
 
-// /dev/stdout on a pipe leads to /proc/self/fd/1, whose target "pipe:[...]"
-// names no path: the output goes into the pipe.
+// /proc/PID/fd/N of another process on a pipe: its target "pipe:[...]"
+// names no path, and the output goes into the pipe.
 TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const std::string destination = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
-    FILE* stream = OpenSafeOutput(&output, destination.c_str());
-    ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(output.direct);
-    std::fputs("through the pipe", stream);
-    std::fclose(stream);
-    EXPECT_TRUE(CommitSafeOutput(&output));
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(pipeEnds[0]);
+        pause();
+        _exit(0);
+    }
+    const std::string destination = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(pipeEnds[1]);
     close(pipeEnds[1]);
+    FILE* stream = OpenSafeOutput(&output, destination.c_str());
+    EXPECT_NE(stream, nullptr);
+    if (stream != nullptr) {
+        EXPECT_TRUE(output.direct);
+        std::fputs("through the pipe", stream);
+        std::fclose(stream);
+        EXPECT_TRUE(CommitSafeOutput(&output));
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
     char received[32] = {};
     EXPECT_EQ(read(pipeEnds[0], received, sizeof received), 16);
     EXPECT_STREQ(received, "through the pipe");
     close(pipeEnds[0]);
+}
+
+// /dev/stdout, /dev/fd/N, /proc/self/fd/N: one of the caller's own
+// descriptors, which a pass must not be handed (it rewinds its output). On
+// a file it was followed to the file and replaced it whole.
+TEST_F(SafeOutputTest, AnOwnDescriptorIsNamedNotReplaced) {
+    const std::string file = PathOf("log");
+    WriteFile(file, "kept");
+    const int descriptor = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const std::string number = std::to_string(descriptor);
+    for (const std::string& name : {"/proc/self/fd/" + number, "/dev/fd/" + number}) {
+        EXPECT_EQ(OwnDescriptorNamedBy(name.c_str()), descriptor) << name;
+        EXPECT_EQ(OpenSafeOutput(&output, name.c_str()), nullptr) << name;
+        EXPECT_EQ(output.refusal, SafeOutputRefusal::OwnDescriptor) << name;
+    }
+    EXPECT_EQ(OwnDescriptorNamedBy("/dev/stdout"), 1);
+    EXPECT_EQ(OwnDescriptorNamedBy(file.c_str()), -1);
+    close(descriptor);
+    EXPECT_EQ(ReadFile(file), "kept");
 }
 
 // A file system that refuses O_TMPFILE (vfat, many FUSE ones), made by a

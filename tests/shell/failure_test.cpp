@@ -132,7 +132,8 @@ TEST_F(Failure, FileThatIsNoContainerShowsErreur002) {
     EXPECT_TRUE(DeleteFileA(Path("notes.qL2").c_str()));
 }
 
-// Catches a chosen source that cannot be opened ending the job silently.
+// Catches a chosen source that cannot be opened ending the job silently, or
+// without the reason.
 TEST_F(Failure, SourceHeldByAnotherProgramShowsErreur004) {
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     HANDLE held = CreateFileA(Path("lettre.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -141,21 +142,21 @@ TEST_F(Failure, SourceHeldByAnotherProgramShowsErreur004) {
     HWND openDialog = WaitForFileDialog(quillon);
     ASSERT_NE(openDialog, nullptr);
     ChooseFileInDialog(quillon, openDialog, Path("lettre.txt"));
-    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT + "\n\n(le fichier est utilis\xE9 par un autre programme)");
     ASSERT_TRUE(WaitUntilIdle(quillon));
     ExpectCliSays(CANNOT_READ_TEXT, "encrypt lettre.txt lettre.qL2", "lettre.txt");
     CloseHandle(held);
     ExpectFolderHolds("lettre.txt");
 }
 
-// Catches a destination that cannot be written ending the job silently, and
-// the source left open when the job stops there.
+// Catches a destination that cannot be written ending the job silently or
+// without the reason, and the source left open when the job stops there.
 TEST_F(Failure, ReadOnlyDestinationShowsErreur003) {
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     WriteFileBytes(Path("lettre.qL2"), OLD_CONTENTS);
     SetFileAttributesA(Path("lettre.qL2").c_str(), FILE_ATTRIBUTE_READONLY);
     StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"), true);
-    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT + "\n\n(le fichier est en lecture seule)");
     ASSERT_TRUE(WaitUntilIdle(quillon));
     EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), OLD_CONTENTS);
     ExpectFolderHolds("lettre.qL2 lettre.txt");
@@ -233,4 +234,23 @@ TEST_F(Failure, SameFileAsSourceAndDestinationIsReplacedWhole) {
     Decrypt(Path("lettre.txt"), Path("lettre.txt"), nullptr, true);
     EXPECT_EQ(ReadFileBytes(Path("lettre.txt")), SAMPLE_TEXT);
     ExpectFolderHolds("lettre.txt");
+}
+
+// Catches a replaced file that loses its hidden and system attributes, from
+// the window and from quillon-cli alike. The archive mark is set, as every
+// write sets it.
+TEST_F(Failure, ReplacedFileKeepsItsAttributes) {
+    constexpr DWORD HIDDEN_AND_SYSTEM = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    WriteFileBytes(Path("lettre.qL2"), OLD_CONTENTS);
+    ASSERT_TRUE(SetFileAttributesA(Path("lettre.qL2").c_str(), HIDDEN_AND_SYSTEM));
+    Encrypt(Path("lettre.txt"), Path("lettre.qL2"), nullptr, true);
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT));
+    EXPECT_EQ(GetFileAttributesA(Path("lettre.qL2").c_str()), HIDDEN_AND_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+
+    ASSERT_TRUE(SetFileAttributesA(Path("lettre.qL2").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const CliRun run = RunCli("encrypt lettre.txt lettre.qL2", folder);
+    EXPECT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(GetFileAttributesA(Path("lettre.qL2").c_str()), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    ExpectFolderHolds("lettre.qL2 lettre.txt");
 }

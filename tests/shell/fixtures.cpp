@@ -1,40 +1,12 @@
 // The end-to-end tests' fixture and the jobs it runs through the real dialogs.
 #include "fixtures.h"
 
-#include "code_table.h"
 #include "commands.h"
-#include "container_format.h"
+#include "reference_codec.h"
 #include "resource_ids.h"
 
-namespace {
-
-std::string Encode(const std::string& text, CodeVariant variant) {
-    std::string encoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one newline
-        const Code code = EncodeChar(variant, byte);
-        if (code.length == 0) {
-            encoded += static_cast<char>(byte);
-        } else {
-            encoded.append(code.text, code.length);
-        }
-    }
-    return encoded;
-}
-
-}  // namespace
-
 std::string MakeContainer(const std::string& text, const std::string* password) {
-    std::string container = CONTAINER_MARKER;
-    if (password == nullptr) {
-        container += MODE_NO_PASSWORD;
-    } else {
-        container += MODE_PASSWORD;
-        container += Encode(*password, CodeVariant::Password);
-        container += PASSWORD_FIELD_END;
-    }
-    return container + Encode(text, CodeVariant::Content);
+    return ReferenceContainer(text, password, LineEndConvention::CrLf);
 }
 
 void QuillonTest::SetUp() {
@@ -53,6 +25,11 @@ void QuillonTest::TearDown() {
 }
 
 void QuillonTest::StartJob(int commandId, const std::string& source, const std::string& destination,
+                           bool confirmReplace) {
+    StartJob(commandId, Widen(source), Widen(destination), confirmReplace);
+}
+
+void QuillonTest::StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
                            bool confirmReplace) {
     Press(Button(quillon, commandId));
     HWND openDialog = WaitForFileDialog(quillon);

@@ -38,6 +38,8 @@ protected:
     // Presses a workflow's button and answers both file dialogs.
     void StartJob(int commandId, const std::string& source, const std::string& destination,
                   bool confirmReplace = false);
+    void StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
+                  bool confirmReplace = false);
     // Waits for the job's end, once its last dialog has closed.
     void WaitForJobEnd();
     // A whole encryption; with a password when `password` is given, which

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -106,12 +107,14 @@ std::string QuillonTestExePath() {
     return BesideQuillon("quillon-test.exe");
 }
 
-bool StartQuillon(Quillon* quillon, const std::string& program) {
+namespace {
+
+// Starts quillon.exe with `commandLine` and waits for its main window.
+bool Launch(Quillon* quillon, std::wstring commandLine) {
     *quillon = Quillon{};
-    std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &quillon->process)) {
         return false;
     }
@@ -132,6 +135,16 @@ bool StartQuillon(Quillon* quillon, const std::string& program) {
             return false;
         },
         STEP_TIMEOUT_MS);
+}
+
+}  // namespace
+
+bool StartQuillon(Quillon* quillon, const std::string& program) {
+    return Launch(quillon, L"\"" + Widen(program) + L"\"");
+}
+
+bool StartQuillonOn(Quillon* quillon, const std::wstring& file) {
+    return Launch(quillon, L"\"" + Widen(QuillonExePath()) + L"\" \"" + file + L"\"");
 }
 
 long CloseQuillon(Quillon* quillon) {
@@ -234,13 +247,7 @@ std::string MessageBoxText(HWND messageBox) {
 }
 
 void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace) {
-    SendMessageA(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    Press(GetDlgItem(dialog, IDOK));
-    if (confirmReplace) {
-        HWND question = WaitForDialog(quillon, "", dialog);
-        if (question != nullptr && GetDlgItem(question, IDYES) != nullptr) Press(GetDlgItem(question, IDYES));
-    }
-    WaitForDialogToClose(dialog);
+    ChooseFileInDialog(quillon, dialog, Widen(path), confirmReplace);
 }
 
 void CancelDialog(HWND dialog) {
@@ -414,5 +421,94 @@ std::string ListFolder(const std::string& folder) {
     std::sort(names.begin(), names.end());
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+    return list;
+}
+
+std::wstring WideTextOf(HWND window) {
+    std::vector<wchar_t> text(40000);
+    const int length = InternalGetWindowText(window, text.data(), static_cast<int>(text.size()));
+    return std::wstring(text.data(), static_cast<std::size_t>(std::max(length, 0)));
+}
+
+void TypeFileName(HWND dialog, const std::wstring& path) {
+    SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    Press(GetDlgItem(dialog, IDOK));
+}
+
+void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::wstring& path, bool confirmReplace) {
+    TypeFileName(dialog, path);
+    if (confirmReplace) {
+        HWND question = WaitForDialog(quillon, "", dialog);
+        if (question != nullptr && GetDlgItem(question, IDYES) != nullptr) Press(GetDlgItem(question, IDYES));
+    }
+    WaitForDialogToClose(dialog);
+}
+
+bool DropFile(const Quillon& quillon, const std::wstring& path) {
+    struct DropBlock {
+        DWORD filesOffset;  // DROPFILES, as shlobj.h lays it out
+        POINT point;
+        BOOL nonClient;
+        BOOL wide;
+    };
+    std::string block(sizeof(DropBlock), '\0');
+    DropBlock header{sizeof(DropBlock), {10, 10}, FALSE, TRUE};
+    std::memcpy(&block[0], &header, sizeof header);
+    block.append(reinterpret_cast<const char*>(path.c_str()), (path.size() + 1) * sizeof(wchar_t));
+    block.append(sizeof(wchar_t), '\0');  // the list ends with an empty name
+    // A fixed block of global memory is its own handle, as the shell's is.
+    void* remote = VirtualAllocEx(quillon.process.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    return remote != nullptr &&
+           WriteProcessMemory(quillon.process.hProcess, remote, block.data(), block.size(), nullptr) &&
+           PostMessageW(quillon.mainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+}
+
+std::wstring Extended(const std::wstring& path) {
+    return path.size() < 240 || path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+}
+
+std::wstring Widen(const std::string& ansi) {
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], static_cast<int>(wide.size()))));
+    return wide;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char block[4096];
+    DWORD count = 0;
+    while (ReadFile(file, block, sizeof block, &count, nullptr) && count > 0) bytes.append(block, count);
+    CloseHandle(file);
+    return bytes;
+}
+
+std::wstring ListFolder(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((Extended(folder) + L"*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name != L"." && name != L"..") names.push_back(name);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    std::wstring list;
+    for (const std::wstring& name : names) list += (list.empty() ? L"" : L" ") + name;
     return list;
 }

@@ -134,3 +134,27 @@ std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 // Names of the files in `folder`, sorted.
 std::string ListFolder(const std::string& folder);
+
+// Names outside Windows-1252 and paths of any length, as the user gives them.
+// A window's text in wide characters, read without a message.
+std::wstring WideTextOf(HWND window);
+// Types `path` into the file name box of a file dialog and presses OK, as
+// ChooseFileInDialog does.
+void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::wstring& path, bool confirmReplace = false);
+// Types `path` into the file name box of a file dialog and presses OK,
+// without waiting for anything.
+void TypeFileName(HWND dialog, const std::wstring& path);
+// Starts quillon.exe with `file` as its command line's argument, as a
+// double-click on a file or "Ouvrir avec" does.
+bool StartQuillonOn(Quillon* quillon, const std::wstring& file);
+// Drops `path` on quillon's main window as the shell delivers a drop to a
+// window that takes files: a WM_DROPFILES whose HDROP is a DROPFILES block
+// in quillon's own memory.
+bool DropFile(const Quillon& quillon, const std::wstring& path);
+// The form of a path that the wide file functions take at any length.
+std::wstring Extended(const std::wstring& path);
+std::wstring Widen(const std::string& ansi);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+// Names of the files in `folder`, sorted, separated by blanks.
+std::wstring ListFolder(const std::wstring& folder);

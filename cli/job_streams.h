@@ -1,0 +1,49 @@
+// The streams of a quillon-cli job that are not files it names: the standard
+// streams as the program found them, the unnamed scratch file through which
+// standard output and standard input pass, and a descriptor a path names.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "platform_files.h"
+
+constexpr int STANDARD_INPUT_DESCRIPTOR = 0;
+constexpr int STANDARD_OUTPUT_DESCRIPTOR = 1;
+
+// Called first thing: each of descriptors 0 to 2 that is closed is opened on
+// the null device, so that no file the job opens becomes standard error (and
+// takes its messages) or standard output. Remembers which were closed.
+void OpenClosedStandardStreams();
+
+// True when `descriptor` is not open, or is one of standard input (0),
+// output (1) and error (2) that was closed when the program started.
+bool DescriptorWasClosed(int descriptor);
+
+// What standard input is, as OpenSourceFile would tell of a file: Stream
+// for anything that can be read where it stands (a pipe, a file, a socket),
+// NotRegular for a device (a terminal), Folder; Failed with errno set.
+SourceOpening KindOfStandardInput();
+
+// A new file with no name in the folder for temporary files (TMPDIR; the
+// system's otherwise), open for reading and writing in binary mode. The
+// system removes it when it is closed, however the program ends. Null with
+// errno set when it cannot be made.
+FILE* OpenScratchFile();
+
+// A second stream on the file of `stream`, sharing its position, for a pass
+// that closes the stream it is handed: the caller keeps the first. Null with
+// errno set on failure.
+FILE* SecondStreamOn(FILE* stream, const char* mode);
+
+// Writes `size` bytes to `descriptor` where it stands, whatever it is (a
+// pipe, a file opened for appending, a terminal, a non-blocking descriptor);
+// an interrupted or a partial write goes on. False with errno set on failure.
+bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_t size);
+
+// The descriptor of this process that `path` names through the system
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), or -1 when it names none.
+int DescriptorNamedBy(const char* path);
+
+// Standard input passes bytes unchanged from now on (no CR LF on Windows).
+void SetStandardInputBinary();

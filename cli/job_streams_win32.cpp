@@ -1,0 +1,95 @@
+// The job's streams on Windows.
+#include "job_streams.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+bool closedAtStart[3] = {};
+
+}  // namespace
+
+void OpenClosedStandardStreams() {
+    // Windows never gives a file the program opens a standard stream's
+    // place; a missing one is only remembered.
+    for (int descriptor = 0; descriptor < 3; ++descriptor) {
+        const HANDLE handle = GetStdHandle(STANDARD_HANDLES[descriptor]);
+        closedAtStart[descriptor] = handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    }
+}
+
+bool DescriptorWasClosed(int descriptor) {
+    return descriptor < 0 || descriptor > 2 || closedAtStart[descriptor];
+}
+
+SourceOpening KindOfStandardInput() {
+    const DWORD type = GetFileType(GetStdHandle(STD_INPUT_HANDLE));
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ? SourceOpening::Stream : SourceOpening::NotRegular;
+}
+
+FILE* OpenScratchFile() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH - 14) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // CREATE_NEW with the delete mark: the file is created marked, so that
+    // it goes when its last handle closes, however the process ends.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
+    for (unsigned attempt = 0; attempt < 0x10000 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        wchar_t path[MAX_PATH + 1];
+        // A nonzero number only makes the name: nothing is created.
+        if (GetTempFileNameW(folder, L"qln", ((seed + attempt) & 0xFFFFu) | 1u, path) == 0) break;
+        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EACCES;
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(descriptor, "w+b");
+    if (stream == nullptr) _close(descriptor);
+    return stream;
+}
+
+FILE* SecondStreamOn(FILE* stream, const char* mode) {
+    const int descriptor = _dup(_fileno(stream));
+    if (descriptor == -1) return nullptr;
+    FILE* second = _fdopen(descriptor, mode);
+    if (second == nullptr) _close(descriptor);
+    return second;
+}
+
+bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_t size) {
+    while (size > 0) {
+        const unsigned chunk = size > 0x10000000u ? 0x10000000u : static_cast<unsigned>(size);
+        const int written = _write(descriptor, bytes, chunk);
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+int DescriptorNamedBy(const char* /*path*/) {
+    return -1;
+}
+
+void SetStandardInputBinary() {
+    _setmode(_fileno(stdin), _O_BINARY);
+}

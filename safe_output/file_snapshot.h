@@ -1,0 +1,51 @@
+// What the system says of an open file: which file it is, its size and when
+// its contents or its attributes last changed. A job compares what it saw of
+// its source when it opened it with what it sees at the end, as tar does
+// ("file changed as we read it"): a rewrite in place at the same size shows
+// in the times, a file put in its place by rename in the identity.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct FileSnapshot {
+    bool taken;        // false: the system could not say (nothing else is valid)
+    uint64_t volume;   // the device (the volume's serial number on Windows)
+    uint64_t index;    // the inode (the file index on Windows)
+    int64_t size;
+    int64_t modified;  // the last change of the contents, in nanoseconds
+    int64_t changed;   // the last change of the attributes (POSIX ctime), 0 on Windows
+};
+
+// What the system says now of the file open in `stream`, or on the C
+// library's descriptor `descriptor`.
+FileSnapshot SnapshotOfStream(FILE* stream);
+FileSnapshot SnapshotOfDescriptor(int descriptor);
+
+// What the system says now of the file that `path` leads to (links
+// followed), or a snapshot not taken when there is none or it cannot say.
+// On Windows `path` is UTF-8.
+FileSnapshot SnapshotOfPath(const char* path);
+
+// Both snapshots name the same file.
+bool IsSameFile(const FileSnapshot& first, const FileSnapshot& second);
+
+// Both snapshots were taken and show the same file, unchanged between them.
+bool IsUnchanged(const FileSnapshot& before, const FileSnapshot& after);
+
+// A handle of its own on a file, so that the file can be looked at again
+// after the stream that was open on it is closed (the passes close theirs).
+struct FileWatch {
+    FileSnapshot first;  // what the system said when the watch began
+    intptr_t handle;     // a descriptor (a HANDLE on Windows), or -1
+};
+
+// Begins watching the file open in `stream`. False when the system cannot
+// say what the file is; the watch holds nothing then.
+bool StartFileWatch(FILE* stream, FileWatch* watch);
+
+// True when the watched file is as it was when the watch began.
+bool WatchedFileIsUnchanged(const FileWatch& watch);
+
+// Closes the watch's handle; a watch that holds nothing is left as it is.
+void EndFileWatch(FileWatch* watch);

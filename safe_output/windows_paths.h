@@ -1,0 +1,43 @@
+// Paths as Windows takes them, for both front ends. Inside the programs a
+// path is UTF-8 text; it crosses into Windows as wide characters, so that
+// every name works and none is replaced by a look-alike in the ANSI code
+// page, and at any length.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+// The conversions, exactly: false for text that is no UTF-8, or for a wide
+// name holding a lone surrogate (which no UTF-8 text can name).
+bool Utf8ToWide(const char* utf8, std::wstring* wide);
+bool WideToUtf8(const wchar_t* wide, std::string* utf8);
+
+// The form of `path` that the wide file functions take at any length, on
+// every version of Windows: a path that fits the system's old limit as it is
+// (a relative name, a device such as NUL or CON keep their meaning); a longer
+// one made absolute and given the \\?\ prefix (\\?\UNC\ for a network share).
+// Empty when the path cannot be made absolute.
+std::wstring LongPathForm(const std::wstring& path);
+
+// True when the last part of `path` is a name that Windows keeps for a device
+// in every folder: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, whatever
+// the extension (NUL.txt is NUL).
+bool IsReservedDeviceName(const std::wstring& path);
+
+// Opens the file at `path` (in any form LongPathForm gives) for reading,
+// letting others read and write it: a job notices a change of its source.
+// INVALID_HANDLE_VALUE, with GetLastError saying why, when it cannot.
+HANDLE OpenSharedForReading(const std::wstring& path);
+
+// A binary stream over `handle`, which it owns from then on: closing the
+// stream closes the handle. Null, the handle closed and GetLastError set,
+// when no stream can be made.
+FILE* StreamOverHandle(HANDLE handle, bool forWriting);
+
+// Newer SDKs name it; the system has long returned it for a folder where a
+// file was expected.
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif

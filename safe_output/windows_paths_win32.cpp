@@ -1,0 +1,100 @@
+// Paths between the programs' UTF-8 and Windows' wide characters.
+#include "windows_paths.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cwctype>
+
+namespace {
+
+// Below the old limit of MAX_PATH, less the room that the functions creating
+// folders keep for a file name: such a path works without the prefix.
+constexpr std::size_t LONGEST_PLAIN_PATH = MAX_PATH - 12;
+
+constexpr wchar_t EXTENDED_PREFIX[] = L"\\\\?\\";
+constexpr wchar_t DEVICE_PREFIX[] = L"\\\\.\\";
+constexpr wchar_t UNC_EXTENDED_PREFIX[] = L"\\\\?\\UNC\\";
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
+    return text.compare(0, std::wcslen(prefix), prefix) == 0;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+bool Utf8ToWide(const char* utf8, std::wstring* wide) {
+    wide->clear();
+    if (*utf8 == '\0') return true;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+    if (length <= 0) return false;
+    wide->resize(static_cast<std::size_t>(length));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &(*wide)[0], length);
+    wide->resize(static_cast<std::size_t>(length) - 1);
+    return true;
+}
+
+bool WideToUtf8(const wchar_t* wide, std::string* utf8) {
+    utf8->clear();
+    if (*wide == L'\0') return true;
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return false;
+    utf8->resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, &(*utf8)[0], size, nullptr, nullptr);
+    utf8->resize(static_cast<std::size_t>(size) - 1);
+    return true;
+}
+
+std::wstring LongPathForm(const std::wstring& path) {
+    if (path.empty() || StartsWith(path, EXTENDED_PREFIX) || StartsWith(path, DEVICE_PREFIX)) return path;
+    // A relative name is long when the current folder makes it long.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size) return std::wstring();
+    full.resize(length);
+    if (full.size() < LONGEST_PLAIN_PATH) return path;
+    // The prefix turns off the system's clean-up of a path, which
+    // GetFullPathNameW has done already (separators, "..", trailing dots).
+    if (StartsWith(full, L"\\\\")) return UNC_EXTENDED_PREFIX + full.substr(2);
+    return EXTENDED_PREFIX + full;
+}
+
+bool IsReservedDeviceName(const std::wstring& path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsSeparator(path[i]) || (i == 1 && path[i] == L':')) start = i + 1;
+    }
+    std::wstring base;
+    for (std::size_t i = start; i < path.size() && path[i] != L'.' && path[i] != L':'; ++i) {
+        base += static_cast<wchar_t>(std::towupper(path[i]));
+    }
+    // Windows ignores the blanks at the end of such a name.
+    while (!base.empty() && base.back() == L' ') base.pop_back();
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
+
+HANDLE OpenSharedForReading(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+FILE* StreamOverHandle(HANDLE handle, bool forWriting) {
+    const int flags = (forWriting ? _O_WRONLY : _O_RDONLY) | _O_BINARY;
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (descriptor == -1) {
+        CloseHandle(handle);
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(descriptor, forWriting ? "wb" : "rb");
+    if (stream == nullptr) {
+        _close(descriptor);
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    return stream;
+}
