@@ -47,8 +47,8 @@ using BarSender = void (*)(int32_t position);
     send(position);
 }
 
-// For each position the engine gives: millions a pass, most of them the one
-// given before. That case is one comparison, with the rest out of line so
+// For each position the window's display gives: thousands a pass, most of
+// them the one given before. That case is one comparison, with the rest out of line so
 // that it sets up no stack frame.
 inline void GiveBarPosition(BarThrottle& throttle, int32_t position, MillisecondClock readClock,
                             BarSender send) {

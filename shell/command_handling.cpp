@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "command_handling.h"
 #include "given_files.h"
-#include "quillon_engine.h"
+#include "password_mode.h"
 #include "texts.h"
 #include "workflows.h"
 
@@ -13,12 +13,6 @@ namespace {
 void OnAbout(HWND window) {
     MessageBoxA(nullptr, ABOUT_TEXT, WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
     SetFocus(window);
-}
-
-// The check box's mark is the system's; the program only keeps its own flag,
-// which other events may also change (see the two workflows).
-void OnPasswordToggle() {
-    appState.passwordMode = appState.passwordMode == PASSWORD_MODE_OFF ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
 }
 
 void OnCommand(HWND window, WORD commandId) {
@@ -33,7 +27,7 @@ void OnCommand(HWND window, WORD commandId) {
             OnAbout(window);
             break;
         case CMD_PASSWORD:
-            OnPasswordToggle();
+            TogglePasswordMode();
             break;
         default:  // also IDOK and IDCANCEL, which Enter and Escape send
             break;

@@ -2,34 +2,33 @@
 // password, if it has one, has been given.
 #include <windows.h>
 
+#include "choose_job_files.h"
 #include "file_selection.h"
 #include "info_panel.h"
 #include "job_output.h"
+#include "job_pauses.h"
 #include "password_dialogs.h"
+#include "password_mode.h"
 #include "quillon_engine.h"
-#include "source_and_destination.h"
+#include "repaint.h"
 #include "window_progress.h"
 #include "workflows.h"
 
 namespace {
 
-constexpr DWORD PAUSE_BEFORE_DECRYPTION_MS = 2000;
-// "100%" stays in view this long before the panel is reset.
-constexpr DWORD PAUSE_AFTER_DECRYPTION_MS = 3000;
-
 void DecryptBody() {
     RunDecryption();
     if (!EndJobAfterPass()) return;
-    Sleep(PAUSE_AFTER_DECRYPTION_MS);
+    Sleep(JOB_PAUSES.afterDecryption);
     ResetInfoPanel();
 }
 
 // A refused password brings Erreur 001; a cancelled dialog, nothing.
 void DecryptWithPassword(HWND window) {
     AskForPassword(window);
-    UpdateWindow(window);
+    RepaintNow(window);
     if (JobGoesOn(JobStep::PasswordChecked)) DecryptBody();
-    UpdateWindow(window);
+    RepaintNow(window);
 }
 
 }  // namespace
@@ -39,13 +38,15 @@ void OnDecrypt(HWND window) {
     if (!ChooseJobFiles(window, ChooseContainerSource, ChooseTextDestination, AfterSourceChosen::RepaintWindow)) return;
     ShowJobFiles();
 
-    Sleep(PAUSE_BEFORE_DECRYPTION_MS);
+    Sleep(JOB_PAUSES.beforeDecryption);
     PrepareDecryption();
+    // The container decides: its mode replaces whatever the check box set,
+    // and the box shows it.
+    ShowPasswordMode();
     // A header that cannot be read, or is no container, ends the job before
     // anything is written.
     if (!JobGoesOn(JobStep::HeaderRead)) return;
 
-    // The container decides: its mode replaces whatever the check box set.
     if (appState.passwordMode == PASSWORD_MODE_ON) {
         DecryptWithPassword(window);
     } else {

@@ -1,23 +1,19 @@
 // The encryption job: a text file becomes a container.
 #include <windows.h>
 
+#include "choose_job_files.h"
 #include "file_selection.h"
 #include "info_panel.h"
 #include "job_output.h"
+#include "job_pauses.h"
 #include "line_end_messages.h"
 #include "password_dialogs.h"
+#include "password_mode.h"
 #include "quillon_engine.h"
-#include "source_and_destination.h"
+#include "repaint.h"
 #include "texts.h"
 #include "window_progress.h"
 #include "workflows.h"
-
-namespace {
-
-// Lets the user read the info panel before the pass starts.
-constexpr DWORD PAUSE_BEFORE_ENCRYPTION_MS = 3000;
-
-}  // namespace
 
 void OnEncrypt(HWND window) {
     ResetProgressDisplay();
@@ -30,25 +26,27 @@ void OnEncrypt(HWND window) {
     if (appState.bareLineFeedFound != 0) {
         const int answer = MessageBoxA(window, ENCRYPT_ANYWAY_QUESTION, WINDOW_TITLE,
                                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        UpdateWindow(window);
+        RepaintNow(window);
         if (answer != IDYES) {
             StopJob(nullptr);
             return;
         }
     }
 
-    // passwordMode is the last choice of the check box, or what the last
-    // decrypted container or a cancelled new-password dialog left in it.
+    // passwordMode, as the check box shows it: the user's last click, or what
+    // the last decrypted container or a cancelled new-password dialog left.
     if (appState.passwordMode == PASSWORD_MODE_ON) {
         const bool shown = AskForNewPassword(window);
-        UpdateWindow(window);
+        // "Annuler" turned the password off.
+        ShowPasswordMode();
+        RepaintNow(window);
         if (!shown) {
             StopJob(nullptr);
             return;
         }
     }
 
-    Sleep(PAUSE_BEFORE_ENCRYPTION_MS);
+    Sleep(JOB_PAUSES.beforeEncryption);
     RunPreparedEncryption();
     if (EndJobAfterPass()) ResetInfoPanel();
 }

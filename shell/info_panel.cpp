@@ -7,13 +7,12 @@
 #include <string>
 
 #include "job_paths.h"
+#include "job_pauses.h"
 #include "texts.h"
 #include "window_handles.h"
 #include "window_progress.h"
 
 namespace {
-
-constexpr DWORD RESET_PAUSE_MS = 2500;
 
 // What the name labels have room for; a longer title is cut and ends in "...".
 constexpr std::size_t SHOWN_TITLE_LENGTH = 19;
@@ -55,7 +54,7 @@ void ShowJobFiles() {
 }
 
 void ResetInfoPanel() {
-    Sleep(RESET_PAUSE_MS);
+    Sleep(JOB_PAUSES.beforeReset);
     SetWindowTextA(windowHandles.sourceNameLabel, UNKNOWN_FILE_TEXT);
     SetWindowTextA(windowHandles.sourcePathLabel, UNKNOWN_FILE_TEXT);
     SetWindowTextA(windowHandles.resultNameLabel, UNKNOWN_FILE_TEXT);

@@ -5,6 +5,7 @@
 
 #include "container_format.h"
 #include "password_dialogs.h"
+#include "password_entry.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "window_handles.h"
@@ -12,47 +13,22 @@
 namespace {
 
 // The entry, at most 29 characters, directly followed by the end mark.
-void OnNewPasswordAccepted(HWND dialog) {
-    std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
-    GetDlgItemTextA(dialog, IDC_NEW_PASSWORD_EDIT, appState.enteredPassword, PASSWORD_BUFFER_SIZE);
+void MarkEndOfNewPassword() {
     const std::size_t length = std::strlen(appState.enteredPassword);
     appState.enteredPassword[length] = static_cast<char>(PASSWORD_END_MARK);
-    EndDialog(dialog, 0);
 }
 
 // Not an error: the job goes on without a password.
-void OnNewPasswordCancelled(HWND dialog) {
+void TurnPasswordOff() {
     appState.passwordMode = PASSWORD_MODE_OFF;
-    EndDialog(dialog, 0);
 }
 
-void OnNewPasswordCommand(HWND dialog, WORD commandId) {
-    switch (commandId) {
-        case IDC_NEW_PASSWORD_OK:
-            OnNewPasswordAccepted(dialog);
-            break;
-        case IDC_NEW_PASSWORD_CANCEL:
-            OnNewPasswordCancelled(dialog);
-            break;
-        default:  // IDCANCEL from Escape, the edit box's notifications
-            break;
-    }
-}
+constexpr PasswordDialogControls NEW_PASSWORD_CONTROLS = {IDC_NEW_PASSWORD_EDIT, IDC_NEW_PASSWORD_OK,
+                                                          IDC_NEW_PASSWORD_CANCEL};
+constexpr PasswordDialogOutcomes NEW_PASSWORD_OUTCOMES = {MarkEndOfNewPassword, TurnPasswordOff};
 
-// Returning TRUE from WM_INITDIALOG leaves the focus on the first tab stop, "Annuler".
 INT_PTR CALLBACK NewPasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return TRUE;
-        case WM_COMMAND:
-            OnNewPasswordCommand(dialog, LOWORD(wParam));
-            return FALSE;
-        case WM_CLOSE:
-            OnNewPasswordCancelled(dialog);
-            return FALSE;
-        default:
-            return FALSE;
-    }
+    return HandlePasswordDialogMessage(NEW_PASSWORD_CONTROLS, NEW_PASSWORD_OUTCOMES, dialog, message, wParam);
 }
 
 }  // namespace

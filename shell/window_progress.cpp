@@ -1,17 +1,32 @@
 // The progress display that the passes report to, drawn at once because the
 // window's thread pumps no messages while a pass or a pause runs.
+//
+// The engine's position is its 32-bit running total, which stops growing on
+// large texts (from about 26 MB on, it stays at 4 % for 800 MB); the bar
+// shows instead how much of the source file the pass has read, as
+// quillon-cli's bar does, so that it moves on every size.
 #include "window_progress.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+#include <io.h>
+
 #include "bar_throttle.h"
+#include "quillon_engine.h"
 #include "texts.h"
 #include "window_handles.h"
 
 namespace {
 
+// The engine calls at every character; the source's position changes only
+// when the pass reads its next block of 64 KiB, so looking once in this many
+// calls loses nothing the bar could show, and costs nothing a pass could feel.
+constexpr uint32_t CALLS_PER_LOOK = 16384;
+
 BarThrottle barThrottle = BAR_AT_START;
+uint32_t callsBeforeLook = 1;
 
 uint32_t ReadTickCount() {
     return GetTickCount();
@@ -23,7 +38,36 @@ void SendToBar(int32_t position) {
     UpdateWindow(windowHandles.progressBar);
 }
 
+// The share of the source read so far, in the bar's range. Its end is shown
+// only when the pass says it has finished, since the last block read is
+// still being coded. 64 bits, for sources over 2 GiB.
+int32_t ShareOfSourceRead() {
+    FILE* source = appState.inputStream;
+    if (source == nullptr) return BAR_MINIMUM;
+    LARGE_INTEGER size;
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return BAR_MINIMUM;
+    const long long position = _ftelli64(source);
+    if (position <= 0) return BAR_MINIMUM;
+    const long long share = position * BAR_MAXIMUM / size.QuadPart;
+    return share < BAR_MAXIMUM - 1 ? static_cast<int32_t>(share) : BAR_MAXIMUM - 1;
+}
+
+// What the passes call at every advance. A position at the bar's end comes
+// when the pass has read everything, and from FinishProgress: it is shown.
+void FollowPass(int32_t position) {
+    if (position >= BAR_MAXIMUM) {
+        SetWindowBarPosition(BAR_MAXIMUM);
+        return;
+    }
+    if (--callsBeforeLook != 0) return;
+    callsBeforeLook = CALLS_PER_LOOK;
+    SetWindowBarPosition(ShareOfSourceRead());
+}
+
 }  // namespace
+
+const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {FollowPass, SetWindowPercentText};
 
 void SetWindowBarPosition(int32_t position) {
     GiveBarPosition(barThrottle, position, ReadTickCount, SendToBar);
@@ -38,5 +82,7 @@ void SetWindowPercentText(const char* text) {
 
 void ResetProgressDisplay() {
     SetWindowPercentText(PERCENT_AT_REST_TEXT);
-    SetWindowBarPosition(0);
+    SetWindowBarPosition(BAR_MINIMUM);
+    // The next pass looks at its source at its first advance.
+    callsBeforeLook = 1;
 }

@@ -8,10 +8,13 @@
 
 #include "progress.h"
 
+// Puts `position` on the bar, through the bar's throttle (bar_throttle.h).
 void SetWindowBarPosition(int32_t position);
 void SetWindowPercentText(const char* text);
 
 // "  0%" and an empty bar, as at start.
 void ResetProgressDisplay();
 
-inline constexpr ProgressDisplay WINDOW_PROGRESS_DISPLAY = {SetWindowBarPosition, SetWindowPercentText};
+// What the passes report to (appState.progressDisplay): the bar shows the
+// share of appState.inputStream read, and its end once the pass has finished.
+extern const ProgressDisplay WINDOW_PROGRESS_DISPLAY;

@@ -1,5 +1,5 @@
-// The dialogs' own behaviour (cancelling, focus, Escape, masking, the length
-// limit), the About box, the keyboard letters of the main window and the
+// The dialogs' own behaviour (cancelling, focus, typing at once, Escape,
+// masking, the length limit), the About box, the keyboard letters of the main window and the
 // boxes that leave the main window usable.
 #include <algorithm>
 #include <initializer_list>
@@ -37,6 +37,44 @@ void PressKeys(std::initializer_list<WORD> keys) {
         inputs.push_back(up);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+RECT ScreenRect(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// A password dialog as a user meets it: its caption and close box, centred
+// on the screen; the prompt over a masked edit box that stops taking keys
+// when full; under it "Valider", the default button, left of "Annuler"; and
+// Tab going from the edit box to "Annuler", then "Valider".
+void ExpectPasswordDialogAsShown(HWND dialog, const std::string& prompt, int editId, int cancelId, int okId) {
+    EXPECT_EQ(TextOf(dialog), "Acc\xE8s Fichier");
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX), 0u);
+    const RECT frame = ScreenRect(dialog);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2) << "not centred";
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2) << "not centred";
+
+    HWND promptLabel = FindChild(dialog, "Static", prompt);
+    HWND edit = GetDlgItem(dialog, editId);
+    HWND cancel = FindChild(dialog, "Button", "Annuler");
+    HWND ok = FindChild(dialog, "Button", "Valider");
+    ASSERT_TRUE(promptLabel != nullptr && edit != nullptr && cancel != nullptr && ok != nullptr);
+    EXPECT_EQ(GetDlgCtrlID(cancel), cancelId);
+    EXPECT_EQ(GetDlgCtrlID(ok), okId);
+    const DWORD editStyle = static_cast<DWORD>(GetWindowLongA(edit, GWL_STYLE));
+    EXPECT_NE(editStyle & ES_PASSWORD, 0u) << "the password shows in clear";
+    EXPECT_EQ(editStyle & ES_AUTOHSCROLL, 0u) << "the box takes keys past its end";
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(ok, GWL_STYLE)) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_LT(ScreenRect(promptLabel).top, ScreenRect(edit).top);
+    EXPECT_LT(ScreenRect(edit).bottom, ScreenRect(ok).top);
+    EXPECT_EQ(ScreenRect(ok).top, ScreenRect(cancel).top);
+    EXPECT_LT(ScreenRect(ok).right, ScreenRect(cancel).left) << "\"Valider\" is not left of \"Annuler\"";
+    EXPECT_EQ(GetNextDlgTabItem(dialog, edit, FALSE), cancel);
+    EXPECT_EQ(GetNextDlgTabItem(dialog, cancel, FALSE), ok);
 }
 
 void BringToFront(const Quillon& quillon) {
@@ -78,17 +116,19 @@ TEST_F(Dialogs, CancellingAFileDialogEndsTheJobSilently) {
     }
 }
 
-// Catches focus in the edit box at opening, a dialog that Escape closes, a
-// password shown in clear, and an entry not cut at 29 characters.
-TEST_F(Dialogs, NewPasswordDialogStartsOnAnnulerIgnoresEscapeAndKeeps29Characters) {
+// Catches the focus elsewhere than in the edit box at opening, a dialog laid
+// out otherwise, one that Escape closes, and an entry not cut at 29
+// characters.
+TEST_F(Dialogs, NewPasswordDialogStartsInTheEditBoxIgnoresEscapeAndKeeps29Characters) {
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     TogglePasswordBox();
     StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
     HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(WaitForDialog(quillon, "Acc\xE8s Fichier") == dialog);
-    EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_NEW_PASSWORD_CANCEL);
-    EXPECT_NE(GetWindowLongA(GetDlgItem(dialog, IDC_NEW_PASSWORD_EDIT), GWL_STYLE) & ES_PASSWORD, 0);
+    EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_NEW_PASSWORD_EDIT);
+    ExpectPasswordDialogAsShown(dialog, "Nouveau Password?", IDC_NEW_PASSWORD_EDIT, IDC_NEW_PASSWORD_CANCEL,
+                                IDC_NEW_PASSWORD_OK);
 
     PostMessageA(FocusedWindowOf(quillon), WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(FocusedWindowOf(quillon), WM_KEYUP, VK_ESCAPE, 0xC0000001);
@@ -102,15 +142,46 @@ TEST_F(Dialogs, NewPasswordDialogStartsOnAnnulerIgnoresEscapeAndKeeps29Character
     EXPECT_EQ(container.substr(0, 8 + 30), "[QLN20]1" + std::string(29, '#') + "&");
 }
 
+// Catches keys typed the moment a password dialog shows going anywhere but
+// into its edit box, and Enter pressing anything but "Valider": typed into a
+// button, the password would be lost, and Enter would give a container with
+// an empty password, or none. The container holds that password and no
+// other, and it opens with it.
+TEST_F(Dialogs, APasswordTypedAtOnceAndEnterIsThePasswordOfTheContainer) {
+    const std::string password = "Clef42secrete";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    TogglePasswordBox();
+    struct Job {
+        int command;
+        const char* source;
+        const char* destination;
+        int editId;
+    };
+    for (const Job& job : {Job{CMD_ENCRYPT, "lettre.txt", "lettre.qL2", IDC_NEW_PASSWORD_EDIT},
+                           Job{CMD_DECRYPT, "lettre.qL2", "retour.txt", IDC_PASSWORD_EDIT}}) {
+        SCOPED_TRACE(job.command == CMD_ENCRYPT ? "new-password dialog" : "password dialog");
+        StartJob(job.command, Path(job.source), Path(job.destination));
+        HWND dialog = WaitForPasswordDialog(quillon, job.editId);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(TypeOnTheKeyboard(password, true));
+        ASSERT_TRUE(WaitForDialogToClose(dialog)) << "Enter did not close the dialog";
+        WaitForJobEnd();
+    }
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
+    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+    ExpectFolderHolds("lettre.qL2 lettre.txt retour.txt");
+}
+
 // Catches a cancelled check that shows a message, writes the output or keeps
-// the container open.
+// the container open, and a dialog laid out otherwise.
 TEST_F(Dialogs, CancellingThePasswordCheckEndsTheJobSilently) {
     const std::string password = "clef";
     WriteFileBytes(Path("lettre.qL2"), MakeContainer(SAMPLE_TEXT, &password));
     StartJob(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
     HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_PASSWORD_CANCEL);
+    EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_PASSWORD_EDIT);
+    ExpectPasswordDialogAsShown(dialog, "Password?", IDC_PASSWORD_EDIT, IDC_PASSWORD_CANCEL, IDC_PASSWORD_OK);
     Press(GetDlgItem(dialog, IDC_PASSWORD_CANCEL));
     ASSERT_TRUE(WaitForDialogToClose(dialog));
     ASSERT_TRUE(WaitUntilIdle(quillon));
@@ -162,9 +233,9 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
         BringToFront(quillon);
     }
 
+    // Keys are input, which a sent message overtakes: wait for the mark.
     PressKeys({VK_MENU, 'P'});
-    ASSERT_TRUE(WaitUntilIdle(quillon));
-    EXPECT_TRUE(PasswordBoxTicked());
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Alt+P did not tick the box";
 
     PressKeys({VK_MENU, 'A'});
     HWND box = WaitForMessageBox(quillon);

@@ -198,9 +198,12 @@ TEST_F(Failure, WriteFailingDuringThePassShowsErreur003) {
     }
 }
 
+// The pause before the pass leaves the time to find quillon's handle on the source.
+using FailureInThePass = ShippedQuillonTest;
+
 // Catches a source cut during the pass ending as a success, with a container
 // of neither version in place of the older one, or its temporary file left.
-TEST_F(Failure, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) {
+TEST_F(FailureInThePass, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) {
     WriteFileBytes(Path("gros.txt"), BIG_TEXT);
     WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
     StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"), true);

@@ -99,6 +99,10 @@ TEST_F(FileNames, PathsLongerThanTheDialogsTakeAreCheckedAndTaken) {
 
 class GivenFiles : public FileNames {
 protected:
+    // quillon.exe as shipped, which StartQuillonOn starts too: a file is
+    // dropped during the pause before the pass.
+    std::string Program() const override { return QuillonExePath(); }
+
     // quillon.exe started again, on `file`.
     void RestartOn(const std::wstring& file) {
         ASSERT_EQ(CloseQuillon(&quillon), 0);

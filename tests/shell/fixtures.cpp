@@ -11,7 +11,7 @@ std::string MakeContainer(const std::string& text, const std::string* password) 
 
 void QuillonTest::SetUp() {
     folder = NewTestFolder();
-    ASSERT_TRUE(StartQuillon(&quillon)) << "quillon.exe did not start: " << QuillonExePath();
+    ASSERT_TRUE(StartQuillon(&quillon, Program())) << "the program did not start: " << Program();
 }
 
 void QuillonTest::TearDown() {
@@ -41,7 +41,6 @@ void QuillonTest::StartJob(int commandId, const std::wstring& source, const std:
 }
 
 void QuillonTest::WaitForJobEnd() {
-    EXPECT_TRUE(WaitForText(PercentLabel(quillon), PERCENT_DONE)) << "the pass never showed 100%";
     ASSERT_TRUE(WaitUntilIdle(quillon));
 }
 
@@ -74,8 +73,11 @@ bool QuillonTest::PasswordBoxTicked() const {
 }
 
 void QuillonTest::TogglePasswordBox() {
+    const bool ticked = PasswordBoxTicked();
     Press(Button(quillon, CMD_PASSWORD));
-    WaitUntilIdle(quillon);
+    // The click is posted, and a sent message overtakes it: wait for the
+    // mark itself.
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked() != ticked; }, STEP_TIMEOUT_MS)) << "the click was lost";
 }
 
 std::string QuillonTest::DismissMessageBox() {

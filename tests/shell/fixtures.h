@@ -1,4 +1,4 @@
-// What the end-to-end tests share: a fixture that starts quillon.exe in a
+// What the end-to-end tests share: a fixture that starts the program in a
 // fresh folder and checks on the way out that it closes with exit code 0,
 // whole jobs run through the real dialogs, and containers made from the code
 // table for the decryption cases.
@@ -26,6 +26,9 @@ std::string MakeContainer(const std::string& text, const std::string* password =
 
 class QuillonTest : public ::testing::Test {
 protected:
+    // The program each test starts: the test build, whose jobs do not pause.
+    virtual std::string Program() const { return QuillonTestExePath(); }
+
     void SetUp() override;
     // Every test ends by closing the window: the program must end with 0.
     void TearDown() override;
@@ -37,7 +40,7 @@ protected:
                   bool confirmReplace = false);
     void StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
                   bool confirmReplace = false);
-    // Waits for the pass's "100%" and then for the job's end.
+    // Waits for the job's end, once its last dialog has closed.
     void WaitForJobEnd();
     // A whole encryption; with a password when `password` is given, which
     // expects the new-password dialog.
@@ -47,7 +50,7 @@ protected:
                  bool confirmReplace = false);
     // Reads the check box's mark (between jobs only).
     bool PasswordBoxTicked() const;
-    // Presses the check box and waits until it has been handled.
+    // Presses the check box and waits until its mark has changed.
     void TogglePasswordBox();
     // Presses OK in the message box now shown, and returns its text.
     std::string DismissMessageBox();
@@ -58,4 +61,11 @@ protected:
 
     Quillon quillon{};
     std::string folder;
+};
+
+// For the tests that look at the window during the jobs' pauses, or at the
+// pauses themselves: quillon.exe as it is shipped.
+class ShippedQuillonTest : public QuillonTest {
+protected:
+    std::string Program() const override { return QuillonExePath(); }
 };

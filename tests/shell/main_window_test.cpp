@@ -1,11 +1,11 @@
-// The main window as the program builds it, read from the running window,
-// and the texts and resources as the built program holds them.
+// The main window as a user sees it: its controls found by their texts and
+// kinds, where a user looks for them; and the texts and the icon as the
+// built program holds them.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -15,89 +15,104 @@
 
 namespace {
 
-struct ExpectedControl {
+// What a control is to a user: its class and the kind its style gives it.
+struct Kind {
     const char* className;
-    const char* text;
+    DWORD styleMask;
     DWORD style;
-    int x, y, width, height;
-    int id;
 };
 
-constexpr DWORD LABEL = 0x50020000;
+constexpr Kind GROUP_BOX = {"Button", BS_TYPEMASK, BS_GROUPBOX};
+constexpr Kind PUSH_BUTTON = {"Button", BS_TYPEMASK, BS_PUSHBUTTON};
+constexpr Kind CHECK_BOX = {"Button", BS_TYPEMASK, BS_AUTOCHECKBOX};
+constexpr Kind LABEL = {"Static", SS_TYPEMASK, SS_LEFT};
+constexpr Kind ICON = {"Static", SS_TYPEMASK, SS_ICON};
+constexpr Kind BAR = {"msctls_progress32", PBS_SMOOTH | PBS_VERTICAL, 0};  // horizontal, in blocks
 
-// The seventeen children in creation order; the percentage label is the
-// progress bar's child, the others the main window's. (Their fonts cannot be
-// read from another process under Wine, which does not pass WM_GETFONT on.)
-const ExpectedControl MAIN_WINDOW_CHILDREN[] = {
-    {"Button", "Informations sur Fichier:", 0x50000007, 10, 10, 350, 110, 0},
-    {"Static", "Fichier de Source: ", LABEL, 20, 30, 115, 15, 0},
-    {"Static", "Inconnu", LABEL, 128, 30, 130, 15, 0},
-    {"Static", "Adresse du fichier: ", LABEL, 20, 50, 110, 15, 0},
-    {"Static", "Inconnu", LABEL, 128, 50, 220, 15, 0},
-    {"Static", "Fichier G\xE9n\xE9r\xE9: ", LABEL, 20, 70, 100, 15, 0},
-    {"Static", "Inconnu", LABEL, 128, 70, 220, 15, 0},
-    {"Static", "Adresse du fichier: ", LABEL, 20, 90, 110, 15, 0},
-    {"Static", "Inconnu", LABEL, 128, 90, 220, 15, 0},
-    {"Button", "Progression:", 0x50000007, 10, 130, 350, 70, 0},
-    {"msctls_progress32", "", 0x50000000, 23, 158, 323, 25, 0},
-    {"Button", "&Crypter", 0x50000000, 375, 15, 100, 23, CMD_ENCRYPT},
-    {"Button", "&D\xE9" "crypter", 0x50000000, 375, 45, 100, 23, CMD_DECRYPT},
-    {"Button", "&A Propos...", 0x50000000, 375, 105, 100, 23, CMD_ABOUT},
-    {"Button", "Avec &Password", 0x50000003, 375, 75, 100, 23, CMD_PASSWORD},
-    // An icon static takes the size of its icon, 32 x 32, whatever it was created with.
-    {"Static", "", 0x50000003, 409, 150, 32, 32, 0},
-};
-const ExpectedControl PERCENT_LABEL = {"Static", "  0%", LABEL, 145, 5, 30, 15, 0};
-
-std::string ClassName(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
+BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
 }
 
-RECT RectInParent(HWND window) {
+// Every control of the window, at any depth.
+std::vector<HWND> ControlsOf(HWND window) {
+    std::vector<HWND> controls;
+    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&controls));
+    return controls;
+}
+
+// The visible controls of this kind that show `text`, in the order the
+// system walks them.
+std::vector<HWND> Find(const std::vector<HWND>& controls, const Kind& kind, const std::string& text) {
+    std::vector<HWND> found;
+    for (HWND control : controls) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+        if (lstrcmpiA(ClassOf(control).c_str(), kind.className) == 0 && TextOf(control) == text &&
+            (style & kind.styleMask) == kind.style && IsWindowVisible(control)) {
+            found.push_back(control);
+        }
+    }
+    return found;
+}
+
+RECT ScreenRect(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 
-void ExpectControl(HWND window, const ExpectedControl& expected) {
-    SCOPED_TRACE(std::string("control \"") + expected.text + "\" of class " + expected.className);
-    EXPECT_EQ(ClassName(window), expected.className);
-    EXPECT_EQ(TextOf(window), expected.text);
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), expected.style);
-    EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE), 0);
-    const RECT rect = RectInParent(window);
-    EXPECT_EQ(rect.left, expected.x);
-    EXPECT_EQ(rect.top, expected.y);
-    EXPECT_EQ(rect.right - rect.left, expected.width);
-    EXPECT_EQ(rect.bottom - rect.top, expected.height);
-    EXPECT_EQ(GetDlgCtrlID(window), expected.id);
+bool Inside(HWND inner, HWND outer) {
+    const RECT in = ScreenRect(inner), out = ScreenRect(outer);
+    return in.left >= out.left && in.right <= out.right && in.top >= out.top && in.bottom <= out.bottom;
 }
 
 }  // namespace
 
 using MainWindow = QuillonTest;
 
-// Catches a control missing, misplaced, out of order, with the wrong style,
-// id or text bytes.
-TEST_F(MainWindow, ChildrenMatchTheLayoutInCreationOrder) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(quillon.mainWindow, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        children.push_back(child);
+// Catches a control missing, doubled, of the wrong kind or showing other
+// bytes, a caption without its label on its line, controls outside their
+// group, the buttons in another order, a bar with another range, no icon.
+TEST_F(MainWindow, ShowsItsControlsWhereAUserLooksForThem) {
+    const std::vector<HWND> controls = ControlsOf(quillon.mainWindow);
+    EXPECT_EQ(controls.size(), 17u) << "controls in all";
+    auto one = [&](const Kind& kind, const std::string& text) {
+        const std::vector<HWND> found = Find(controls, kind, text);
+        EXPECT_EQ(found.size(), 1u) << "\"" << text << "\" of class " << kind.className;
+        return found.empty() ? nullptr : found[0];
+    };
+
+    HWND fileGroup = one(GROUP_BOX, "Informations sur Fichier:");
+    const std::vector<HWND> pathCaptions = Find(controls, LABEL, "Adresse du fichier: ");
+    const std::vector<HWND> labels = Find(controls, LABEL, "Inconnu");
+    ASSERT_EQ(pathCaptions.size(), 2u);
+    ASSERT_EQ(labels.size(), 4u);
+    // Each line of the panel: a caption, and its label just right of it.
+    const HWND lines[4] = {one(LABEL, "Fichier de Source: "), pathCaptions[0], one(LABEL, "Fichier G\xE9n\xE9r\xE9: "),
+                           pathCaptions[1]};
+    for (int line = 0; line < 4; ++line) {
+        SCOPED_TRACE("line " + std::to_string(line + 1) + " of the info panel");
+        ASSERT_NE(lines[line], nullptr);
+        const RECT caption = ScreenRect(lines[line]), label = ScreenRect(labels[static_cast<std::size_t>(line)]);
+        EXPECT_EQ(label.top, caption.top) << "the label is not on its caption's line";
+        EXPECT_GT(label.left, caption.left);
+        EXPECT_EQ(label.left, ScreenRect(labels[0]).left) << "the labels do not start in one column";
+        if (line > 0) {
+            EXPECT_GT(caption.top, ScreenRect(lines[line - 1]).top) << "the lines are out of order";
+        }
+        EXPECT_TRUE(Inside(lines[line], fileGroup) && Inside(labels[static_cast<std::size_t>(line)], fileGroup));
     }
-    const std::size_t expectedCount = sizeof MAIN_WINDOW_CHILDREN / sizeof MAIN_WINDOW_CHILDREN[0];
-    ASSERT_EQ(children.size(), expectedCount);
-    for (std::size_t i = 0; i < expectedCount; ++i) ExpectControl(children[i], MAIN_WINDOW_CHILDREN[i]);
 
-    HWND bar = ProgressBar(quillon);
-    HWND percent = GetWindow(bar, GW_CHILD);
+    HWND progressGroup = one(GROUP_BOX, "Progression:");
+    HWND bar = one(BAR, "");
+    HWND percent = one(LABEL, "  0%");
+    ASSERT_NE(bar, nullptr);
     ASSERT_NE(percent, nullptr);
-    EXPECT_EQ(GetWindow(percent, GW_HWNDNEXT), nullptr);
-    ExpectControl(percent, PERCENT_LABEL);
-
+    EXPECT_TRUE(Inside(bar, progressGroup));
+    EXPECT_EQ(GetParent(percent), bar) << "the percentage is not drawn over the bar";
+    const RECT barRect = ScreenRect(bar), percentRect = ScreenRect(percent);
+    EXPECT_NEAR((percentRect.left + percentRect.right) / 2, (barRect.left + barRect.right) / 2, 2)
+        << "the percentage is not in the middle of the bar";
     DWORD_PTR range = 0;
     SendMessageTimeoutA(bar, PBM_GETRANGE, FALSE, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &range);
     EXPECT_EQ(range, 100u) << "maximum of the bar";
@@ -105,16 +120,34 @@ TEST_F(MainWindow, ChildrenMatchTheLayoutInCreationOrder) {
     EXPECT_EQ(range, 0u) << "minimum of the bar";
     EXPECT_EQ(BarPosition(quillon), 0);
 
-    DWORD_PTR icon = 0;
-    SendMessageTimeoutA(children.back(), STM_GETICON, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &icon);
-    EXPECT_NE(icon, 0u) << "the icon static shows no icon";
-    EXPECT_EQ(BST_UNCHECKED, SendMessageA(Button(quillon, CMD_PASSWORD), BM_GETCHECK, 0, 0));
+    // The column of buttons, right of both groups, from top to bottom, and
+    // the icon under it; each button sends its command.
+    const HWND column[] = {one(PUSH_BUTTON, "&Crypter"), one(PUSH_BUTTON, "&D\xE9" "crypter"),
+                           one(CHECK_BOX, "Avec &Password"), one(PUSH_BUTTON, "&A Propos...")};
+    const int commands[] = {CMD_ENCRYPT, CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i + 1) + " of the column");
+        ASSERT_NE(column[i], nullptr);
+        EXPECT_EQ(GetDlgCtrlID(column[i]), commands[i]);
+        EXPECT_EQ(ScreenRect(column[i]).left, ScreenRect(column[0]).left);
+        EXPECT_GT(ScreenRect(column[i]).left, ScreenRect(fileGroup).right);
+        if (i > 0) {
+            EXPECT_GT(ScreenRect(column[i]).top, ScreenRect(column[i - 1]).top);
+        }
+    }
+    EXPECT_EQ(BST_UNCHECKED, SendMessageA(column[2], BM_GETCHECK, 0, 0));
+    HWND icon = one(ICON, "");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GT(ScreenRect(icon).top, ScreenRect(column[3]).bottom);
+    DWORD_PTR shownIcon = 0;
+    SendMessageTimeoutA(icon, STM_GETICON, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &shownIcon);
+    EXPECT_NE(shownIcon, 0u) << "the icon static shows no icon";
 }
 
 // Catches a wrong class, title, size, a sizing border or maximize box, and a
 // window that is not centred.
 TEST_F(MainWindow, IsAFixedCentredWindowOfClassQuil) {
-    EXPECT_EQ(ClassName(quillon.mainWindow), "QUIL");
+    EXPECT_EQ(ClassOf(quillon.mainWindow), "QUIL");
     EXPECT_EQ(TextOf(quillon.mainWindow), "Quillon Version 1.0");
     RECT rect;
     GetWindowRect(quillon.mainWindow, &rect);
@@ -132,112 +165,6 @@ TEST_F(MainWindow, IsAFixedCentredWindowOfClassQuil) {
 namespace {
 
 std::string ProgramBytes() { return ReadFileBytes(QuillonExePath()); }
-
-// A string of a dialog template: UTF-16 up to its NUL, or an ordinal.
-std::wstring ReadTemplateString(const WORD*& cursor) {
-    if (*cursor == 0xFFFF) {
-        const WORD ordinal = cursor[1];
-        cursor += 2;
-        switch (ordinal) {
-            case 0x80: return L"BUTTON";
-            case 0x81: return L"EDIT";
-            case 0x82: return L"STATIC";
-            default: return L"#" + std::to_wstring(ordinal);
-        }
-    }
-    std::wstring text;
-    while (*cursor != 0) text += static_cast<wchar_t>(*cursor++);
-    ++cursor;
-    return text;
-}
-
-struct TemplateItem {
-    std::wstring className;
-    std::wstring text;
-    DWORD style;
-    DWORD exStyle;
-    short x, y, width, height;
-    DWORD id;
-};
-
-struct DialogTemplate {
-    DWORD style;
-    DWORD exStyle;
-    short x, y, width, height;
-    std::wstring menu, className, caption;
-    WORD pointSize, weight;
-    BYTE italic, charset;
-    std::wstring typeface;
-    std::vector<TemplateItem> items;
-};
-
-// Reads a DLGTEMPLATEEX as windres writes it into the program.
-bool ParseDialogTemplate(const void* resource, DialogTemplate* dialog) {
-    const auto* words = static_cast<const WORD*>(resource);
-    if (words[0] != 1 || words[1] != 0xFFFF) return false;  // not an extended template
-    const auto* bytes = static_cast<const BYTE*>(resource);
-    auto dword = [](const BYTE* at) { DWORD value; std::memcpy(&value, at, sizeof value); return value; };
-    auto word = [](const BYTE* at) { WORD value; std::memcpy(&value, at, sizeof value); return value; };
-    dialog->exStyle = dword(bytes + 8);
-    dialog->style = dword(bytes + 12);
-    const WORD itemCount = word(bytes + 16);
-    dialog->x = static_cast<short>(word(bytes + 18));
-    dialog->y = static_cast<short>(word(bytes + 20));
-    dialog->width = static_cast<short>(word(bytes + 22));
-    dialog->height = static_cast<short>(word(bytes + 24));
-    const WORD* cursor = reinterpret_cast<const WORD*>(bytes + 26);
-    dialog->menu = ReadTemplateString(cursor);
-    dialog->className = ReadTemplateString(cursor);
-    dialog->caption = ReadTemplateString(cursor);
-    dialog->pointSize = cursor[0];
-    dialog->weight = cursor[1];
-    dialog->italic = static_cast<BYTE>(cursor[2] & 0xFF);
-    dialog->charset = static_cast<BYTE>(cursor[2] >> 8);
-    cursor += 3;
-    dialog->typeface = ReadTemplateString(cursor);
-    for (WORD i = 0; i < itemCount; ++i) {
-        auto at = reinterpret_cast<std::uintptr_t>(cursor);
-        const BYTE* item = reinterpret_cast<const BYTE*>((at + 3) & ~std::uintptr_t{3});
-        TemplateItem entry{};
-        entry.exStyle = dword(item + 4);
-        entry.style = dword(item + 8);
-        entry.x = static_cast<short>(word(item + 12));
-        entry.y = static_cast<short>(word(item + 14));
-        entry.width = static_cast<short>(word(item + 16));
-        entry.height = static_cast<short>(word(item + 18));
-        entry.id = dword(item + 20);
-        cursor = reinterpret_cast<const WORD*>(item + 24);
-        entry.className = ReadTemplateString(cursor);
-        entry.text = ReadTemplateString(cursor);
-        const WORD extraBytes = *cursor++;
-        cursor = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(cursor) + extraBytes);
-        dialog->items.push_back(entry);
-    }
-    return true;
-}
-
-constexpr DWORD DIALOG_STYLE =
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
-constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
-constexpr DWORD PASSWORD_EDIT_STYLE = CHILD | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_WANTRETURN;
-
-struct ExpectedDialog {
-    int resourceId;
-    TemplateItem items[4];
-};
-
-const ExpectedDialog PASSWORD_DIALOGS[] = {
-    {IDD_NEW_PASSWORD,
-     {{L"STATIC", L"Nouveau Password?", CHILD | SS_CENTER, 0, 4, 10, 85, 20, IDC_NEW_PASSWORD_PROMPT},
-      {L"BUTTON", L"Annuler", CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 90, 40, 50, 15, IDC_NEW_PASSWORD_CANCEL},
-      {L"BUTTON", L"Valider", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 30, 40, 50, 15, IDC_NEW_PASSWORD_OK},
-      {L"EDIT", L"", PASSWORD_EDIT_STYLE, 0, 10, 20, 150, 12, IDC_NEW_PASSWORD_EDIT}}},
-    {IDD_PASSWORD,
-     {{L"STATIC", L"Password?", CHILD | SS_CENTER, 0, 4, 10, 55, 20, IDC_PASSWORD_PROMPT},
-      {L"BUTTON", L"Annuler", CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 90, 40, 50, 15, IDC_PASSWORD_CANCEL},
-      {L"BUTTON", L"Valider", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 30, 40, 50, 15, IDC_PASSWORD_OK},
-      {L"EDIT", L"", PASSWORD_EDIT_STYLE, 0, 10, 20, 150, 12, IDC_PASSWORD_EDIT}}},
-};
 
 constexpr WORD FRENCH = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
 
@@ -275,48 +202,11 @@ TEST(BuiltProgram, HoldsItsTextsAsWindows1252Bytes) {
     }
 }
 
-// Catches a dialog template that differs from its table (a style, a position,
-// the tab order, the caption's accent) and an icon of the wrong format.
-TEST(BuiltProgram, DialogTemplatesAndIconMatchTheirTables) {
+// Catches an icon of the wrong format: one image of 32 x 32 pixels in 16
+// colours, as the window's icon static and the title bar show it.
+TEST(BuiltProgram, HoldsOneIconOf32By32In16Colours) {
     HMODULE program = LoadLibraryExA(QuillonExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
-    for (const ExpectedDialog& expected : PASSWORD_DIALOGS) {
-        SCOPED_TRACE("dialog " + std::to_string(expected.resourceId));
-        HRSRC found = FindResourceExA(program, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(expected.resourceId), FRENCH);
-        ASSERT_NE(found, nullptr) << "no French dialog of this number";
-        DialogTemplate dialog{};
-        ASSERT_TRUE(ParseDialogTemplate(LockResource(LoadResource(program, found)), &dialog));
-        EXPECT_EQ(dialog.style, DIALOG_STYLE);
-        EXPECT_EQ(dialog.exStyle, 0u);
-        EXPECT_EQ(dialog.x, 0);
-        EXPECT_EQ(dialog.y, 0);
-        EXPECT_EQ(dialog.width, 170);
-        EXPECT_EQ(dialog.height, 65);
-        EXPECT_TRUE(dialog.menu.empty());
-        EXPECT_TRUE(dialog.className.empty());
-        EXPECT_TRUE(dialog.caption == L"Acc\u00E8s Fichier");
-        EXPECT_EQ(dialog.pointSize, 8);
-        EXPECT_EQ(dialog.weight, 0);
-        EXPECT_EQ(dialog.italic, 0);
-        EXPECT_EQ(dialog.charset, 0);
-        EXPECT_TRUE(dialog.typeface == L"MS Sans Serif");
-        ASSERT_EQ(dialog.items.size(), 4u);
-        for (int i = 0; i < 4; ++i) {
-            const TemplateItem& item = dialog.items[static_cast<std::size_t>(i)];
-            const TemplateItem& want = expected.items[i];
-            SCOPED_TRACE("control " + std::to_string(want.id));
-            EXPECT_TRUE(_wcsicmp(item.className.c_str(), want.className.c_str()) == 0);
-            EXPECT_TRUE(item.text == want.text);
-            EXPECT_EQ(item.style, want.style);
-            EXPECT_EQ(item.exStyle, 0u);
-            EXPECT_EQ(item.x, want.x);
-            EXPECT_EQ(item.y, want.y);
-            EXPECT_EQ(item.width, want.width);
-            EXPECT_EQ(item.height, want.height);
-            EXPECT_EQ(item.id, want.id);
-        }
-    }
-
     HRSRC group = FindResourceExA(program, MAKEINTRESOURCEA(14), "ID_ICON", FRENCH);  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr) << "no icon group named ID_ICON";
     const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));

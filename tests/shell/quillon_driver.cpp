@@ -103,6 +103,10 @@ std::string QuillonExePath() {
     return BesideQuillon("quillon.exe");
 }
 
+std::string QuillonTestExePath() {
+    return BesideQuillon("quillon-test.exe");
+}
+
 namespace {
 
 // Starts quillon.exe with `commandLine` and waits for its main window.
@@ -251,6 +255,24 @@ void CancelDialog(HWND dialog) {
     WaitForDialogToClose(dialog);
 }
 
+bool TypeOnTheKeyboard(const std::string& text, bool thenEnter) {
+    // Wine starts a Linux program given by its path, with the X display in
+    // its environment; xdotool types through the X server, as a keyboard
+    // does. One shell runs both steps, so Enter comes after the text.
+    std::string script = "/usr/bin/xdotool type --delay 30 -- '" + text + "'";
+    if (thenEnter) script += " && /usr/bin/xdotool key Return";
+    std::string commandLine = "/bin/sh -c \"" + script + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
 void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId) {
     SendMessageA(GetDlgItem(dialog, editId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()));
     Press(GetDlgItem(dialog, buttonId));
@@ -275,6 +297,10 @@ int BarPosition(const Quillon& quillon) {
 std::vector<DWORD> ScreenPixels(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);
+    return ScreenPixels(rect);
+}
+
+std::vector<DWORD> ScreenPixels(const RECT& rect) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     BITMAPINFO info{};

@@ -37,8 +37,10 @@ struct Quillon {
 
 // A file in the folder of quillon.exe, which is also this test program's.
 std::string BesideQuillon(const std::string& name);
-// The quillon.exe beside this test program.
+// The quillon.exe beside this test program: the program as it is shipped.
 std::string QuillonExePath();
+// Its test build beside it, the same program without the jobs' pauses.
+std::string QuillonTestExePath();
 
 // Starts quillon.exe (by default the one beside this test program) and waits
 // for its main window (class "QUIL").
@@ -95,6 +97,12 @@ std::string MessageBoxText(HWND messageBox);
 void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace = false);
 void CancelDialog(HWND dialog);
 
+// Types `text` (letters, digits and blanks) as a person at the keyboard
+// does, into whichever window has the focus, then Enter if `thenEnter`, with
+// xdotool on the X display that Wine draws on. Returns once xdotool is
+// started, not once the keys are typed.
+bool TypeOnTheKeyboard(const std::string& text, bool thenEnter);
+
 // Fills a password dialog's edit box and presses the given button.
 void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId);
 
@@ -105,9 +113,10 @@ bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs = STEP_TIMEOUT_MS);
 // The bar's position; only between jobs.
 int BarPosition(const Quillon& quillon);
 
-// What the screen shows of `window`, one 0xRRGGBB value per pixel, row by
-// row (works while the program is busy).
+// What the screen shows of `window`, or of a rectangle of the screen, one
+// 0xRRGGBB value per pixel, row by row (works while the program is busy).
 std::vector<DWORD> ScreenPixels(HWND window);
+std::vector<DWORD> ScreenPixels(const RECT& area);
 
 // How much of the bar is drawn filled, from 0.0 to 1.0, read from the
 // screen's pixels (works while the program is busy).

@@ -1,16 +1,17 @@
 // Choosing a job's input and output, and the messages when either cannot be opened.
-#include "source_and_destination.h"
+#include "choose_job_files.h"
 
 #include "file_selection.h"
 #include "job_error_messages.h"
 #include "job_output.h"
 #include "job_paths.h"
 #include "quillon_engine.h"
+#include "repaint.h"
 
 bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDestination,
                     AfterSourceChosen afterSource) {
     chooseSource(window);
-    if (afterSource == AfterSourceChosen::RepaintWindow) UpdateWindow(window);
+    if (afterSource == AfterSourceChosen::RepaintWindow) RepaintNow(window);
     // An empty path is a cancelled dialog, which stays silent.
     if (appState.inputOpenFailed != 0) {
         const std::string message = MessageWithReason(CANNOT_READ_MESSAGE, SourceOpenFailureReason());
@@ -18,7 +19,7 @@ bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDes
         return false;
     }
     chooseDestination(window);
-    UpdateWindow(window);
+    RepaintNow(window);
     if (appState.outputOpenFailed != 0) {
         const std::string message = MessageWithReason(CANNOT_WRITE_MESSAGE, OutputOpenFailureReason());
         StopJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
