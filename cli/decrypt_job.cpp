@@ -21,7 +21,7 @@ bool HeaderIsUsable(JobFiles* files) {
     errno = 0;  // what the header's reading leaves here says why it failed, if it does
     PrepareDecryption();
     ClearProgressLine();
-    return JobGoesOn(DecideJobOutcome(JobStep::HeaderRead), files);
+    return JobGoesOn(JobStep::HeaderRead, files);
 }
 
 // Takes the password, when the container has one, and checks it; false when
@@ -37,7 +37,7 @@ bool PasswordIsRight(const CliConfig& config, JobFiles* files, SecretText* passw
             appState.verifyResult = VERIFY_CANCELLED;
         }
     }
-    return JobGoesOn(DecideJobOutcome(JobStep::PasswordChecked), files);
+    return JobGoesOn(JobStep::PasswordChecked, files);
 }
 
 }  // namespace

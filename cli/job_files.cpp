@@ -252,7 +252,8 @@ bool OpenJobDestination(JobFiles* files) {
     return true;
 }
 
-bool JobGoesOn(JobOutcome outcome, JobFiles* files) {
+bool JobGoesOn(JobStep stepDone, JobFiles* files) {
+    const JobOutcome outcome = DecideJobOutcome(stepDone);
     if (outcome == JobOutcome::Done) return true;
     const std::string reason = ReasonForFailure(outcome, errno);
     AbandonJob(files);

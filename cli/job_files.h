@@ -53,10 +53,10 @@ bool HoldOutputForHeader(JobFiles* files);
 bool OpenJobDestination(JobFiles* files);
 
 // After a step before the pass (the header read, the password step), with
-// what DecideJobOutcome said of it and errno as the step left it: true when
-// the job goes on; otherwise abandons the job, reports the outcome, if it
-// has anything to say, and returns false.
-bool JobGoesOn(JobOutcome outcome, JobFiles* files);
+// errno as the step left it: true when DecideJobOutcome says the job goes
+// on; otherwise abandons the job, reports the outcome, if it has anything to
+// say, and returns false.
+bool JobGoesOn(JobStep stepDone, JobFiles* files);
 
 // After a pass (both streams closed), with errno as the pass left it, the
 // caller having cleared it before: a job done, whose source the system shows

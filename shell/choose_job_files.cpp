@@ -15,14 +15,14 @@ bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDes
     // An empty path is a cancelled dialog, which stays silent.
     if (appState.inputOpenFailed != 0) {
         const std::string message = MessageWithReason(CANNOT_READ_MESSAGE, SourceOpenFailureReason());
-        StopJob(jobPaths.input[0] != L'\0' ? message.c_str() : nullptr);
+        AbandonJob(jobPaths.input[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     chooseDestination(window);
     RepaintNow(window);
     if (appState.outputOpenFailed != 0) {
         const std::string message = MessageWithReason(CANNOT_WRITE_MESSAGE, OutputOpenFailureReason());
-        StopJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
+        AbandonJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     return true;

@@ -18,7 +18,7 @@ namespace {
 
 void DecryptBody() {
     RunDecryption();
-    if (!EndJobAfterPass()) return;
+    if (!FinishJob()) return;
     Sleep(JOB_PAUSES.afterDecryption);
     ResetInfoPanel();
 }

@@ -28,7 +28,7 @@ void OnEncrypt(HWND window) {
                                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         RepaintNow(window);
         if (answer != IDYES) {
-            StopJob(nullptr);
+            AbandonJob(nullptr);
             return;
         }
     }
@@ -41,12 +41,12 @@ void OnEncrypt(HWND window) {
         ShowPasswordMode();
         RepaintNow(window);
         if (!shown) {
-            StopJob(nullptr);
+            AbandonJob(nullptr);
             return;
         }
     }
 
     Sleep(JOB_PAUSES.beforeEncryption);
     RunPreparedEncryption();
-    if (EndJobAfterPass()) ResetInfoPanel();
+    if (FinishJob()) ResetInfoPanel();
 }

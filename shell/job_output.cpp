@@ -69,7 +69,7 @@ const char* OutputOpenFailureReason() {
     return reason != nullptr ? reason : "";
 }
 
-void StopJob(const char* message) {
+void AbandonJob(const char* message) {
     EndFileWatch(&sourceWatch);
     CloseStreams();
     DiscardSafeOutput(&jobOutput);
@@ -79,11 +79,11 @@ void StopJob(const char* message) {
 bool JobGoesOn(JobStep stepDone) {
     const JobOutcome outcome = DecideJobOutcome(stepDone);
     if (outcome == JobOutcome::Done) return true;
-    StopJob(JobOutcomeMessage(outcome));
+    AbandonJob(JobOutcomeMessage(outcome));
     return false;
 }
 
-bool EndJobAfterPass() {
+bool FinishJob() {
     JobOutcome outcome = OutcomeOnceFilesSeen(DecideJobOutcome(JobStep::PassRun), jobOutput.destination);
     std::string message;
     if (outcome == JobOutcome::Done) {

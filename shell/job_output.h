@@ -11,7 +11,7 @@
 #include "job_outcome.h"
 
 // Opens a new temporary file beside `destination` for the job to write, which
-// only EndJobAfterPass moves over it. Returns the stream, or null when
+// only FinishJob moves over it. Returns the stream, or null when
 // nothing can be written there.
 FILE* OpenJobOutput(const wchar_t* destination);
 
@@ -22,7 +22,7 @@ const char* OutputOpenFailureReason();
 // A job that stops before its pass: closes whatever streams are open, deletes
 // the temporary output, then shows `message` in the program's error box, or
 // nothing when it is null (a cancelled dialog stays silent).
-void StopJob(const char* message);
+void AbandonJob(const char* message);
 
 // After a step before the pass (the header read, the password step): true
 // when DecideJobOutcome says the job goes on; otherwise stops the job with the
@@ -33,7 +33,7 @@ bool JobGoesOn(JobStep stepDone);
 // place and returns true; otherwise deletes it, resets the progress display,
 // shows the outcome's message (Erreur 003 also when the output could not be
 // moved into place, with the system's reason) and returns false.
-bool EndJobAfterPass();
+bool FinishJob();
 
 // `message` and, when there is one, the reason in brackets on a line of its own.
 std::string MessageWithReason(const char* message, const char* reason);

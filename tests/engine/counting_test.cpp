@@ -106,7 +106,7 @@ TEST_F(Counting, NotesALineFeedThatFollowsNoCarriageReturn) {
     for (const std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, STREAM_BLOCK_SIZE}) {
         for (const Case& c : cases) {
             SetInputBlockSize(blockSize);
-            const JobFiles files(c.text);
+            const TemporaryJobFiles files(c.text);
             PrepareEncryption();
             const bool expected = TEXT_LINE_ENDS_ARE_CRLF && c.bareWithCrLf;
             EXPECT_EQ(expected, !ReferenceComesBackUnchanged(c.text, TEXT_LINE_ENDS)) << c.what;

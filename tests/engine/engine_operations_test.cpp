@@ -95,7 +95,7 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
         for (const Case& c : cases) {
             SetInputBlockSize(blockSize);
             const std::string file = c.header + c.body;
-            const JobFiles files(file);
+            const TemporaryJobFiles files(file);
             PrepareDecryption();
             EXPECT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done) << c.what;
             const Place place = PlaceOf(appState.inputStream);
@@ -115,7 +115,7 @@ TEST_F(EngineOperations, PrepareDecryptionLeavesTheFileAtTheBody) {
 TEST_F(EngineOperations, RunDecryptionStartsAtTheFilesPosition) {
     const std::string text = std::string(3 * STREAM_BLOCK_SIZE, 'k') + "Fin du texte.\n";
     const std::string container = Encrypt(text);
-    const JobFiles files(container);
+    const TemporaryJobFiles files(container);
     ASSERT_EQ(std::fseek(appState.inputStream, 8, SEEK_SET), 0);
     appState.charCount = static_cast<int64_t>(container.size());
     appState.headerCharCount = 8;

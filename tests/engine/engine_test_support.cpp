@@ -66,12 +66,12 @@ static void OpenJobStreams(const std::string& inputPath, const std::string& outp
     ASSERT_NE(appState.outputStream, nullptr) << outputPath;
 }
 
-JobFiles::JobFiles(const std::string& source) : sourcePath(TempPath("source")), outputPath(TempPath("output")) {
+TemporaryJobFiles::TemporaryJobFiles(const std::string& source) : sourcePath(TempPath("source")), outputPath(TempPath("output")) {
     WriteFileBytes(sourcePath, source);
     OpenJobStreams(sourcePath, outputPath);
 }
 
-JobFiles::~JobFiles() {
+TemporaryJobFiles::~TemporaryJobFiles() {
     std::remove(sourcePath.c_str());
     std::remove(outputPath.c_str());
 }
@@ -87,7 +87,7 @@ void EnterNewPassword(const std::string& password) { FillPassword(password, PASS
 void EnterPassword(const std::string& password) { FillPassword(password, '\0'); }
 
 std::string Encrypt(const std::string& text, const std::string* password) {
-    const JobFiles files(text);
+    const TemporaryJobFiles files(text);
     appState.passwordMode = password != nullptr ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (password != nullptr) EnterNewPassword(*password);
     RunEncryption();
@@ -98,7 +98,7 @@ std::string Encrypt(const std::string& text, const std::string* password) {
 }
 
 Decryption Decrypt(const std::string& container, const std::string* entry) {
-    const JobFiles files(container);
+    const TemporaryJobFiles files(container);
     Decryption result{false, {}, JobOutcome::Done};
     PrepareDecryption();
     result.outcome = DecideJobOutcome(JobStep::HeaderRead);

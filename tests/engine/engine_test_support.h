@@ -66,11 +66,11 @@ std::string ReadFileBytes(const std::string& path);
 // The two files of one job in the working folder: the source, holding
 // `source`, and the output; appState's streams are opened on them, and both
 // files are removed when this goes (after the pass has closed the streams).
-struct JobFiles {
-    explicit JobFiles(const std::string& source);
-    ~JobFiles();
-    JobFiles(const JobFiles&) = delete;
-    JobFiles& operator=(const JobFiles&) = delete;
+struct TemporaryJobFiles {
+    explicit TemporaryJobFiles(const std::string& source);
+    ~TemporaryJobFiles();
+    TemporaryJobFiles(const TemporaryJobFiles&) = delete;
+    TemporaryJobFiles& operator=(const TemporaryJobFiles&) = delete;
 
     const std::string sourcePath;
     const std::string outputPath;

@@ -37,7 +37,7 @@ TEST_F(JobOutcomes, EachJobEndsByItsOwnFlags) {
     ASSERT_EQ(appState.verifyResult, VERIFY_REFUSED);
     ASSERT_EQ(appState.passwordMode, PASSWORD_MODE_ON);
     {
-        const JobFiles files(guarded);
+        const TemporaryJobFiles files(guarded);
         PrepareDecryption();
         EXPECT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
         CloseStreams();
@@ -87,7 +87,7 @@ const ProgressDisplay changingDisplay{ChangeSourceAtAdvance, IgnoreText};
 JobOutcome RunWhileTheSourceChanges(const std::string& source, bool decrypting, Change change) {
     ResetEngine();
     appState.progressDisplay = &changingDisplay;
-    const JobFiles files(source);
+    const TemporaryJobFiles files(source);
     sourceChange = SourceChange{files.sourcePath, change, false, nullptr, 0};
     if (change == Change::GrowAtEveryAdvance) sourceChange.appending = std::fopen(files.sourcePath.c_str(), "ab");
     JobOutcome outcome;
@@ -148,7 +148,7 @@ TEST_F(JobOutcomes, AContainerChangedAfterItsHeaderIsNoSuccess) {
         for (const bool growing : {false, true}) {
             ResetEngine();
             if (!shown) appState.progressDisplay = &noPositions;
-            const JobFiles files(container);
+            const TemporaryJobFiles files(container);
             PrepareDecryption();
             ASSERT_EQ(DecideJobOutcome(JobStep::HeaderRead), JobOutcome::Done);
             if (growing) {

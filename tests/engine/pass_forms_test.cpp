@@ -100,7 +100,7 @@ PassEnd RunPass(bool decrypting, const std::string& input, const ProgressDisplay
     ResetEngine();
     calls.clear();
     appState.progressDisplay = form != nullptr ? form : &recordingCalls;
-    const JobFiles files(input);
+    const TemporaryJobFiles files(input);
     PassEnd end{};
     if (decrypting) {
         PrepareDecryption();
