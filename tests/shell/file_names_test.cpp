@@ -25,7 +25,9 @@ std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
 
 }  // namespace
 
-class FileNames : public QuillonTest {
+// quillon.exe as shipped: the tests look at the panel during the jobs, which
+// the test build ends before a look can find its names.
+class FileNames : public ShippedQuillonTest {
 protected:
     std::wstring WidePath(const std::wstring& name) const { return Widen(folder) + name; }
 };
@@ -97,12 +99,10 @@ TEST_F(FileNames, PathsLongerThanTheDialogsTakeAreCheckedAndTaken) {
     EXPECT_EQ(ListFolder(deep), LODZ + L".txt " + NIHON_AND_A_SMILE + L".qL2");
 }
 
+// As shipped too, which StartQuillonOn starts: a file is dropped during the
+// pause before the pass.
 class GivenFiles : public FileNames {
 protected:
-    // quillon.exe as shipped, which StartQuillonOn starts too: a file is
-    // dropped during the pause before the pass.
-    std::string Program() const override { return QuillonExePath(); }
-
     // quillon.exe started again, on `file`.
     void RestartOn(const std::wstring& file) {
         ASSERT_EQ(CloseQuillon(&quillon), 0);
