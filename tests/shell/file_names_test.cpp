@@ -25,8 +25,8 @@ std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
 
 }  // namespace
 
-// quillon.exe as shipped: the cases read the panel during a job, which the
-// test build, whose jobs do not pause, may have reset before they look.
+// quillon.exe as shipped: the tests look at the panel during the jobs, which
+// the test build ends before a look can find its names.
 class FileNames : public ShippedQuillonTest {
 protected:
     std::wstring WidePath(const std::wstring& name) const { return Widen(folder) + name; }
@@ -99,8 +99,8 @@ TEST_F(FileNames, PathsLongerThanTheDialogsTakeAreCheckedAndTaken) {
     EXPECT_EQ(ListFolder(deep), LODZ + L".txt " + NIHON_AND_A_SMILE + L".qL2");
 }
 
-// quillon.exe as shipped, which StartQuillonOn starts too: a file is dropped
-// during the pause before the pass.
+// As shipped too, which StartQuillonOn starts: a file is dropped during the
+// pause before the pass.
 class GivenFiles : public FileNames {
 protected:
     // quillon.exe started again, on `file`.
