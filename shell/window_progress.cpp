@@ -20,13 +20,19 @@
 
 namespace {
 
-// The engine calls at every character; the source's position changes only
-// when the pass reads its next block of 64 KiB, so looking once in this many
-// calls loses nothing the bar could show, and costs nothing a pass could feel.
-constexpr uint32_t CALLS_PER_LOOK = 16384;
+// The engine calls at every character, and a look at the source's position
+// asks the system (under Wine, its server): a pass looks about this many
+// times, more than the bar has positions, and at most once in
+// MIN_CALLS_PER_LOOK calls, since the position moves only by whole blocks.
+constexpr int64_t LOOKS_PER_PASS = 256;
+constexpr uint32_t MIN_CALLS_PER_LOOK = 16384;
 
 BarThrottle barThrottle = BAR_AT_START;
 uint32_t callsBeforeLook = 1;
+uint32_t callsPerLook = MIN_CALLS_PER_LOOK;
+// The source's size, asked once a pass (0: not yet, or unknown). A source
+// that changes size fails the job anyway.
+int64_t sourceSize = 0;
 
 uint32_t ReadTickCount() {
     return GetTickCount();
@@ -44,12 +50,17 @@ void SendToBar(int32_t position) {
 int32_t ShareOfSourceRead() {
     FILE* source = appState.inputStream;
     if (source == nullptr) return BAR_MINIMUM;
-    LARGE_INTEGER size;
-    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
-    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return BAR_MINIMUM;
+    if (sourceSize <= 0) {
+        LARGE_INTEGER size;
+        const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
+        if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return BAR_MINIMUM;
+        sourceSize = size.QuadPart;
+        const int64_t calls = sourceSize / LOOKS_PER_PASS;
+        callsPerLook = calls > MIN_CALLS_PER_LOOK ? static_cast<uint32_t>(calls) : MIN_CALLS_PER_LOOK;
+    }
     const long long position = _ftelli64(source);
     if (position <= 0) return BAR_MINIMUM;
-    const long long share = position * BAR_MAXIMUM / size.QuadPart;
+    const long long share = position * BAR_MAXIMUM / sourceSize;
     return share < BAR_MAXIMUM - 1 ? static_cast<int32_t>(share) : BAR_MAXIMUM - 1;
 }
 
@@ -61,8 +72,9 @@ void FollowPass(int32_t position) {
         return;
     }
     if (--callsBeforeLook != 0) return;
-    callsBeforeLook = CALLS_PER_LOOK;
-    SetWindowBarPosition(ShareOfSourceRead());
+    const int32_t share = ShareOfSourceRead();
+    callsBeforeLook = callsPerLook;
+    SetWindowBarPosition(share);
 }
 
 }  // namespace
@@ -83,6 +95,8 @@ void SetWindowPercentText(const char* text) {
 void ResetProgressDisplay() {
     SetWindowPercentText(PERCENT_AT_REST_TEXT);
     SetWindowBarPosition(BAR_MINIMUM);
-    // The next pass looks at its source at its first advance.
+    // The next pass looks at its source, and asks its size, at its first advance.
     callsBeforeLook = 1;
+    callsPerLook = MIN_CALLS_PER_LOOK;
+    sourceSize = 0;
 }
