@@ -17,11 +17,6 @@ struct FileSnapshot {
     int64_t changed;   // the last change of the attributes (POSIX ctime), 0 on Windows
 };
 
-// What the system says now of the file open in `stream`, or on the C
-// library's descriptor `descriptor`.
-FileSnapshot SnapshotOfStream(FILE* stream);
-FileSnapshot SnapshotOfDescriptor(int descriptor);
-
 // What the system says now of the file that `path` leads to (links
 // followed), or a snapshot not taken when there is none or it cannot say.
 // On Windows `path` is UTF-8.

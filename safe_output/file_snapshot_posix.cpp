@@ -24,16 +24,12 @@ FileSnapshot SnapshotOfStatus(const struct stat& status) {
     return snapshot;
 }
 
-}  // namespace
-
 FileSnapshot SnapshotOfDescriptor(int descriptor) {
     struct stat status;
     return fstat(descriptor, &status) == 0 ? SnapshotOfStatus(status) : FileSnapshot{};
 }
 
-FileSnapshot SnapshotOfStream(FILE* stream) {
-    return SnapshotOfDescriptor(fileno(stream));
-}
+}  // namespace
 
 FileSnapshot SnapshotOfPath(const char* path) {
     struct stat status;

@@ -37,14 +37,6 @@ HANDLE HandleOf(FILE* stream) {
 
 }  // namespace
 
-FileSnapshot SnapshotOfStream(FILE* stream) {
-    return SnapshotOfHandle(HandleOf(stream));
-}
-
-FileSnapshot SnapshotOfDescriptor(int descriptor) {
-    return SnapshotOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
-}
-
 FileSnapshot SnapshotOfPath(const char* path) {
     std::wstring wide;
     if (!Utf8ToWide(path, &wide)) return FileSnapshot{};
