@@ -86,8 +86,8 @@ TARGETS = {
     "decrypt pass": (0.7, "x basenc -d --base16: the quiet pass's bound with room for the display calls, "
                           "one per character"),
     "Windows": (2.0, "x native: the same code built for 32-bit Windows, under Wine, start-up subtracted"),
-    "window": (1.1, "x the pass in a program, on 100 MB: on less, the fixed cost of painting the start and "
-                    "the end under Xvfb, a few tens of ms, outweighs what the bar adds"),
+    "window": (1.1, "x the pass in the same program without the bar, on 100 MB: on less, the fixed cost of "
+                    "painting the start and the end under Xvfb, a few tens of ms, outweighs what the bar adds"),
     "memory": (1.05, "x the main text's peak, and below 8 MB: a pass holds a block of each stream whatever "
                      "the size, and a peak moves by 0.2 MB from run to run"),
 }
@@ -148,13 +148,16 @@ def main():
         "Wine decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")]),
     }, more_runs)
     # The window's progress display on a real bar, against the same passes
-    # in a program whose display only keeps the position, both under Wine.
+    # in the same program with a display that only keeps the position, both
+    # under Wine.
     window = args.window_pass_timer_exe
     window_passes = medians({
         "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
-        "program encrypt": ("printed", ["wine", timer_exe, "encrypt", w(text), w(out + ".program.qL2")]),
+        "program encrypt": ("printed", ["wine", window, "--without-bar", "encrypt", w(text),
+                                        w(out + ".program.qL2")]),
         "window decrypt": ("printed", ["wine", window, "decrypt", w(container), w(out + ".window.txt")]),
-        "program decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".program.txt")]),
+        "program decrypt": ("printed", ["wine", window, "--without-bar", "decrypt", w(container),
+                                        w(out + ".program.txt")]),
     }, more_runs)
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
@@ -202,9 +205,9 @@ def main():
          "Windows"),
         ("Wine decrypt pass, in program (s)", passes["Wine decrypt"], "the native pass", passes["native decrypt"],
          "Windows"),
-        (f"window encrypt pass, {mb} (s)", window_passes["window encrypt"], "the pass in a program",
+        (f"window encrypt pass, {mb} (s)", window_passes["window encrypt"], "the pass without the bar",
          window_passes["program encrypt"], "window"),
-        (f"window decrypt pass, {mb} (s)", window_passes["window decrypt"], "the pass in a program",
+        (f"window decrypt pass, {mb} (s)", window_passes["window decrypt"], "the pass without the bar",
          window_passes["program decrypt"], "window"),
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory"),
     ]

@@ -13,14 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "keep_position_display.h"
 #include "quillon_engine.h"
 
-static volatile int32_t lastPosition;
-
-static void KeepPosition(int32_t position) { lastPosition = position; }
-static void IgnoreText(const char*) {}
-
-static const ProgressDisplay keepLastPosition{KeepPosition, IgnoreText};
 
 static void IgnorePosition(int32_t) {}
 static const ProgressDisplay ignoreAll{IgnorePosition, IgnoreText};
@@ -47,7 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool encrypting = std::strcmp(argv[1], "encrypt") == 0;
-    appState.progressDisplay = &keepLastPosition;
+    appState.progressDisplay = &KEEP_LAST_POSITION;
     appState.inputStream = std::fopen(argv[2], "rb");
     appState.outputStream = std::fopen(argv[3], "wb");
     if (appState.inputStream == nullptr || appState.outputStream == nullptr) {

@@ -1,9 +1,12 @@
-// Times one engine pass with the window's own progress display driving a real
-// progress bar (Windows only), for comparison with pass_timer.exe: the
-// figure is the passes with the bar, without the program's fixed pauses.
+// Times one engine pass in a window with the main window's progress bar
+// (Windows only): with the window's own progress display driving the bar, or,
+// with --without-bar, with a display that only keeps the position. Both in
+// this one program, so that the engine's code lies at the same addresses in
+// the figure and its reference: placed differently in two programs, the same
+// decryption pass ran 17 % slower in one of them under Wine.
 //
-//   window_pass_timer encrypt SOURCE DESTINATION
-//   window_pass_timer decrypt SOURCE DESTINATION
+//   window_pass_timer [--without-bar] encrypt SOURCE DESTINATION
+//   window_pass_timer [--without-bar] decrypt SOURCE DESTINATION
 // Prints the seconds the pass took (the count included, the file opening not).
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keep_position_display.h"
 #include "quillon_engine.h"
 #include "window_handles.h"
 #include "window_progress.h"
@@ -42,15 +46,22 @@ static bool CreateProgressWindow() {
 }
 
 int main(int argc, char** argv) {
+    const bool withBar = !(argc > 1 && std::strcmp(argv[1], "--without-bar") == 0);
+    if (!withBar) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4 || (std::strcmp(argv[1], "encrypt") != 0 && std::strcmp(argv[1], "decrypt") != 0)) {
-        std::fprintf(stderr, "usage: window_pass_timer encrypt|decrypt SOURCE DESTINATION\n");
+        std::fprintf(stderr, "usage: window_pass_timer [--without-bar] encrypt|decrypt SOURCE DESTINATION\n");
         return 2;
     }
     if (!CreateProgressWindow()) {
         std::fprintf(stderr, "window_pass_timer: cannot create the window\n");
         return 1;
     }
-    appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
+    // As the window does before each job.
+    ResetProgressDisplay();
+    appState.progressDisplay = withBar ? &WINDOW_PROGRESS_DISPLAY : &KEEP_LAST_POSITION;
     appState.inputStream = std::fopen(argv[2], "rb");
     appState.outputStream = std::fopen(argv[3], "wb");
     if (appState.inputStream == nullptr || appState.outputStream == nullptr) {

@@ -16,7 +16,7 @@ constexpr int32_t BAR_MAXIMUM = 100;
 constexpr uint32_t BAR_REFRESH_INTERVAL_MS = 100;
 
 struct BarThrottle {
-    int32_t lastGivenPosition;  // as the engine gave it, unclamped
+    int32_t lastGivenPosition;  // as given, unclamped
     int32_t shownPosition;      // the last position sent to the bar
     uint32_t shownTime;         // the clock when it was sent
 };
@@ -29,10 +29,11 @@ using MillisecondClock = uint32_t (*)();
 // Puts a position, within the bar's range, on the bar.
 using BarSender = void (*)(int32_t position);
 
-// A position that differs from the last one given. The clock is read only
-// here, about a hundred times a pass.
-[[gnu::noinline]] inline void TakeNewBarPosition(BarThrottle& throttle, int32_t position,
-                                                 MillisecondClock readClock, BarSender send) {
+// For each position the window gives: the clock is read, and the bar may
+// change, only for a position that differs from the last one given.
+inline void GiveBarPosition(BarThrottle& throttle, int32_t position, MillisecondClock readClock,
+                            BarSender send) {
+    if (position == throttle.lastGivenPosition) return;
     throttle.lastGivenPosition = position;
     // The bar shows positions past its range as its ends, as it clamps them itself.
     if (position < BAR_MINIMUM) position = BAR_MINIMUM;
@@ -45,12 +46,4 @@ using BarSender = void (*)(int32_t position);
     throttle.shownTime = now;
     throttle.shownPosition = position;
     send(position);
-}
-
-// For each position the window's display gives: thousands a pass, most of
-// them the one given before. That case is one comparison, with the rest out of line so
-// that it sets up no stack frame.
-inline void GiveBarPosition(BarThrottle& throttle, int32_t position, MillisecondClock readClock,
-                            BarSender send) {
-    if (position != throttle.lastGivenPosition) TakeNewBarPosition(throttle, position, readClock, send);
 }

@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <io.h>
 
@@ -20,18 +21,23 @@
 
 namespace {
 
-// The engine calls at every character, and a look at the source's position
-// asks the system (under Wine, its server): a pass looks about this many
-// times, more than the bar has positions, and at most once in
-// MIN_CALLS_PER_LOOK calls, since the position moves only by whole blocks.
-constexpr int64_t LOOKS_PER_PASS = 256;
-constexpr uint32_t MIN_CALLS_PER_LOOK = 16384;
+// The engine calls at every character, and anything more at each call than
+// the test of a flag shows in the pass's time: with a count of calls kept in
+// memory the passes took 9 to 13 % longer under Wine than with a display that
+// only keeps the position, with the flag 1 and 4 % (bench/run, 100 MB). A
+// timer of the system's thread pool raises the flag twice per interval of
+// the bar's throttle, so that the throttle, not the timer's jitter, sets the
+// pace; the next call then looks at the source, which asks the system.
+constexpr DWORD LOOK_INTERVAL_MS = BAR_REFRESH_INTERVAL_MS / 2;
 
 BarThrottle barThrottle = BAR_AT_START;
-uint32_t callsBeforeLook = 1;
-uint32_t callsPerLook = MIN_CALLS_PER_LOOK;
-// The source's size, asked once a pass (0: not yet, or unknown). A source
-// that changes size fails the job anyway.
+// Raised by ResetProgressDisplay, so that a pass looks at its first call,
+// and then by the timer, on another thread; everything else runs on the
+// window's thread.
+std::atomic<bool> lookDue{false};
+HANDLE lookTimer = nullptr;
+// The source's size, asked at the pass's first look (0: not yet, or unknown).
+// A source that changes size fails the job anyway.
 int64_t sourceSize = 0;
 
 uint32_t ReadTickCount() {
@@ -42,6 +48,25 @@ void SendToBar(int32_t position) {
     SendMessageA(windowHandles.progressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     // Nothing would paint the bar before the job ends otherwise.
     UpdateWindow(windowHandles.progressBar);
+}
+
+void CALLBACK RaiseLookDue(void*, BOOLEAN) {
+    lookDue.store(true, std::memory_order_relaxed);
+}
+
+// Without a timer the bar shows only its ends: the pass goes on.
+void StartLookTimer() {
+    if (lookTimer != nullptr) return;
+    if (!CreateTimerQueueTimer(&lookTimer, nullptr, RaiseLookDue, nullptr, LOOK_INTERVAL_MS, LOOK_INTERVAL_MS,
+                               WT_EXECUTEDEFAULT))
+        lookTimer = nullptr;
+}
+
+// Waits for a callback under way, so that none raises the flag afterwards.
+void StopLookTimer() {
+    if (lookTimer == nullptr) return;
+    DeleteTimerQueueTimer(nullptr, lookTimer, INVALID_HANDLE_VALUE);
+    lookTimer = nullptr;
 }
 
 // The share of the source read so far, in the bar's range. Its end is shown
@@ -55,8 +80,6 @@ int32_t ShareOfSourceRead() {
         const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(source)));
         if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return BAR_MINIMUM;
         sourceSize = size.QuadPart;
-        const int64_t calls = sourceSize / LOOKS_PER_PASS;
-        callsPerLook = calls > MIN_CALLS_PER_LOOK ? static_cast<uint32_t>(calls) : MIN_CALLS_PER_LOOK;
     }
     const long long position = _ftelli64(source);
     if (position <= 0) return BAR_MINIMUM;
@@ -64,22 +87,31 @@ int32_t ShareOfSourceRead() {
     return share < BAR_MAXIMUM - 1 ? static_cast<int32_t>(share) : BAR_MAXIMUM - 1;
 }
 
-// What the passes call at every advance. A position at the bar's end comes
-// when the pass has read everything, and from FinishProgress: it is shown.
-void FollowPass(int32_t position) {
-    if (position >= BAR_MAXIMUM) {
-        SetWindowBarPosition(BAR_MAXIMUM);
-        return;
-    }
-    if (--callsBeforeLook != 0) return;
-    const int32_t share = ShareOfSourceRead();
-    callsBeforeLook = callsPerLook;
-    SetWindowBarPosition(share);
+// Out of line, so that the call at every advance sets up no stack frame.
+[[gnu::noinline]] void LookAtSource() {
+    lookDue.store(false, std::memory_order_relaxed);
+    StartLookTimer();
+    SetWindowBarPosition(ShareOfSourceRead());
+}
+
+// What the passes call at every advance. The position is the engine's, which
+// the bar does not show (see above).
+void FollowPass(int32_t) {
+    if (lookDue.load(std::memory_order_relaxed)) LookAtSource();
+}
+
+// A pass calls this once, with "100%", when it has finished (and then gives
+// the position 100): the bar shows its end, and the pass's looks end.
+void ShowPassFinished(const char* text) {
+    StopLookTimer();
+    lookDue.store(false, std::memory_order_relaxed);
+    SetWindowBarPosition(BAR_MAXIMUM);
+    SetWindowPercentText(text);
 }
 
 }  // namespace
 
-const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {FollowPass, SetWindowPercentText};
+const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {FollowPass, ShowPassFinished};
 
 void SetWindowBarPosition(int32_t position) {
     GiveBarPosition(barThrottle, position, ReadTickCount, SendToBar);
@@ -93,10 +125,8 @@ void SetWindowPercentText(const char* text) {
 }
 
 void ResetProgressDisplay() {
+    sourceSize = 0;
+    lookDue.store(true, std::memory_order_relaxed);
     SetWindowPercentText(PERCENT_AT_REST_TEXT);
     SetWindowBarPosition(BAR_MINIMUM);
-    // The next pass looks at its source, and asks its size, at its first advance.
-    callsBeforeLook = 1;
-    callsPerLook = MIN_CALLS_PER_LOOK;
-    sourceSize = 0;
 }

@@ -12,7 +12,8 @@
 void SetWindowBarPosition(int32_t position);
 void SetWindowPercentText(const char* text);
 
-// "  0%" and an empty bar, as at start.
+// "  0%" and an empty bar, as at start. Called before each job: its pass
+// then looks at the source from its first advance on.
 void ResetProgressDisplay();
 
 // What the passes report to (appState.progressDisplay): the bar shows the
