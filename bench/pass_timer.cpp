@@ -15,7 +15,7 @@
 
 #include "keep_position_display.h"
 #include "quillon_engine.h"
-
+#include "stream_buffers.h"
 
 static void IgnorePosition(int32_t) {}
 static const ProgressDisplay ignoreAll{IgnorePosition, IgnoreText};
@@ -26,7 +26,15 @@ static double TimeAdvances(int64_t count) {
     appState.charCount = count;
     StartProgress();
     ProgressRun progress = BeginProgressRun();
-    for (int64_t left = count; left > 0; --left) AdvanceProgressRun(progress, 'a');
+    // A block of the reader's size at a time, as the encryption pass takes them.
+    for (int64_t left = count; left > 0;) {
+        const std::size_t block =
+            left < static_cast<int64_t>(STREAM_BLOCK_SIZE) ? static_cast<std::size_t>(left) : STREAM_BLOCK_SIZE;
+        AdvanceProgressRunTimes(progress, block, [block](auto advance) {
+            for (std::size_t i = 0; i < block; ++i) advance('a');
+        });
+        left -= static_cast<int64_t>(block);
+    }
     EndProgressRun(progress);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     return seconds.count();
