@@ -29,6 +29,8 @@ RequestExecutionLevel user
 !define WINDOW_CLASS "QUIL"
 ; The user's own file types, which come before the machine's.
 !define CLASSES "Software\Classes"
+; The .qL2 extension, whose value names its file type.
+!define EXTENSION_KEY "${CLASSES}\.qL2"
 !define FILE_TYPE "Quillon.Conteneur"
 ; SHChangeNotify's event for a changed file type, with no item.
 !define SHCNE_ASSOCCHANGED 0x08000000
@@ -138,7 +140,7 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   ; A double-click on a .qL2 file opens it in quillon.exe.
-  WriteRegStr HKCU "${CLASSES}\.qL2" "" "${FILE_TYPE}"
+  WriteRegStr HKCU "${EXTENSION_KEY}" "" "${FILE_TYPE}"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "Conteneur Quillon"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" "$INSTDIR\quillon.exe,0"
   WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" '"$INSTDIR\quillon.exe" "%1"'
@@ -159,11 +161,11 @@ Section "Uninstall"
 
   ; The file type, and .qL2 unless another program has taken it since.
   DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
-  ReadRegStr $0 HKCU "${CLASSES}\.qL2" ""
+  ReadRegStr $0 HKCU "${EXTENSION_KEY}" ""
   ${If} $0 == "${FILE_TYPE}"
-    DeleteRegValue HKCU "${CLASSES}\.qL2" ""
+    DeleteRegValue HKCU "${EXTENSION_KEY}" ""
   ${EndIf}
-  DeleteRegKey /ifempty HKCU "${CLASSES}\.qL2"
+  DeleteRegKey /ifempty HKCU "${EXTENSION_KEY}"
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i ${SHCNF_IDLIST}, p 0, p 0)'
 
   ; Last, so that Quillon stays listed as installed until all else is gone.
