@@ -97,34 +97,18 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
 bool OpenNamedSource(JobFiles* files) {
     errno = 0;
     FILE* stream = nullptr;
-    switch (OpenSourceFile(files->source.c_str(), &stream)) {
-        case SourceOpening::Opened:
-            appState.inputStream = stream;
-            // Without the watch a rewrite in place would go unseen.
-            if (StartFileWatch(stream, &files->sourceWatch)) return true;
-            {
-                const std::string reason = ReasonForError(errno);
-                CloseStreams();
-                ReportJobError(JobOutcome::CannotRead, files->source, reason);
-            }
-            return false;
-        case SourceOpening::Stream:
-            return SourceFromCopy(stream, files);
-        case SourceOpening::Failed:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForOpenFailure(errno));
-            return false;
-        case SourceOpening::Folder:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
-            return false;
-        case SourceOpening::NotRegular:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard");
-            return false;
-        case SourceOpening::NoWriter:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "c'est un tube nommé qu'aucun programme n'écrit");
-            return false;
+    const SourceOpening opening = OpenSourceFile(files->source.c_str(), &stream);
+    if (opening == SourceOpening::Stream) return SourceFromCopy(stream, files);
+    if (opening != SourceOpening::Opened) {
+        ReportJobError(JobOutcome::CannotRead, files->source, ReasonForRefusedSource(opening, errno));
+        return false;
     }
+    appState.inputStream = stream;
+    // Without the watch a rewrite in place would go unseen.
+    if (StartFileWatch(stream, &files->sourceWatch)) return true;
+    const std::string reason = ReasonForError(errno);
+    CloseStreams();
+    ReportJobError(JobOutcome::CannotRead, files->source, reason);
     return false;
 }
 
