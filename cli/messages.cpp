@@ -127,7 +127,7 @@ void ReportJobError(JobOutcome failure, const std::string& file, const std::stri
 
 void ReportProblem(const std::string& file, const std::string& text) {
     std::string line = PREFIX;
-    if (!file.empty()) line += PathForDisplay(file) + ": ";
+    if (!file.empty()) line += file + ": ";
     WriteText(ConsoleStream::Error, line + text + "\n");
 }
 
