@@ -29,6 +29,3 @@ bool StandardErrorIsTerminal();
 
 // Standard output passes bytes unchanged from now on (no CR LF on Windows).
 void SetStandardOutputBinary();
-
-// A path as given to the file functions, in UTF-8 for a message.
-std::string PathForDisplay(const std::string& path);

@@ -25,7 +25,3 @@ bool StandardErrorIsTerminal() {
 }
 
 void SetStandardOutputBinary() {}
-
-std::string PathForDisplay(const std::string& path) {
-    return path;
-}

@@ -13,21 +13,21 @@
 
 namespace {
 
-std::wstring Widen(UINT codePage, const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+std::wstring Widen(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], length);
     return wide;
 }
 
-std::string Narrow(UINT codePage, const std::wstring& wide) {
+std::string Narrow(const std::wstring& wide) {
     if (wide.empty()) return std::string();
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
     return text;
 }
 
@@ -51,7 +51,7 @@ bool ProgramArguments(int /*argc*/, char** /*argv*/, std::vector<std::string>* a
         if (exact) {
             arguments->push_back(utf8);
         } else {
-            *refused = Narrow(CP_UTF8, wide[i]);
+            *refused = Narrow(wide[i]);
         }
     }
     LocalFree(wide);
@@ -65,7 +65,7 @@ void WriteText(ConsoleStream stream, const std::string& utf8) {
         GetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     std::fflush(target);
     if (IsConsole(handle)) {
-        std::wstring wide = Widen(CP_UTF8, utf8);
+        std::wstring wide = Widen(utf8);
         DWORD written;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
@@ -81,8 +81,4 @@ bool StandardErrorIsTerminal() {
 
 void SetStandardOutputBinary() {
     _setmode(_fileno(stdout), _O_BINARY);
-}
-
-std::string PathForDisplay(const std::string& path) {
-    return path;
 }

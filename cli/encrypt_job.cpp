@@ -38,7 +38,6 @@ int RunEncryptJob(const CliConfig& config) {
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
         ForgetPasswords();
-        ClearProgressLine();
         const int status = AbandonJob(&files);
         ReportProblem(files.source, Cp1252ToUtf8(LINE_ENDS_CHANGE_REASON) +
                                         " (--allow-line-end-change pour le crypter quand même)");

@@ -97,35 +97,18 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
 bool OpenNamedSource(JobFiles* files) {
     errno = 0;
     FILE* stream = nullptr;
-    switch (OpenSourceFile(files->source.c_str(), &stream)) {
-        case SourceOpening::Opened:
-            appState.inputStream = stream;
-            // Without the watch a rewrite in place would go unseen.
-            files->watchingSource = StartFileWatch(stream, &files->sourceWatch);
-            if (files->watchingSource) return true;
-            {
-                const std::string reason = ReasonForError(errno);
-                CloseStreams();
-                ReportJobError(JobOutcome::CannotRead, files->source, reason);
-            }
-            return false;
-        case SourceOpening::Stream:
-            return SourceFromCopy(stream, files);
-        case SourceOpening::Failed:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForOpenFailure(errno));
-            return false;
-        case SourceOpening::Folder:
-            ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
-            return false;
-        case SourceOpening::NotRegular:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard");
-            return false;
-        case SourceOpening::NoWriter:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "c'est un tube nommé qu'aucun programme n'écrit");
-            return false;
+    const SourceOpening opening = OpenSourceFile(files->source.c_str(), &stream);
+    if (opening == SourceOpening::Stream) return SourceFromCopy(stream, files);
+    if (opening != SourceOpening::Opened) {
+        ReportJobError(JobOutcome::CannotRead, files->source, ReasonForRefusedSource(opening, errno));
+        return false;
     }
+    appState.inputStream = stream;
+    // Without the watch a rewrite in place would go unseen.
+    if (StartFileWatch(stream, &files->sourceWatch)) return true;
+    const std::string reason = ReasonForError(errno);
+    CloseStreams();
+    ReportJobError(JobOutcome::CannotRead, files->source, reason);
     return false;
 }
 
@@ -165,11 +148,6 @@ bool CopyScratchToOutput(const JobFiles& files) {
     }
 }
 
-void EndSourceWatch(JobFiles* files) {
-    if (files->watchingSource) EndFileWatch(&files->sourceWatch);
-    files->watchingSource = false;
-}
-
 void CloseScratch(JobFiles* files) {
     if (files->scratch != nullptr) std::fclose(files->scratch);
     files->scratch = nullptr;
@@ -192,8 +170,7 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
 
     const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
-    if (files->watchingSource) {
-        files->destinationIsSource = IsSameFile(files->destinationBefore, files->sourceWatch.first);
+    if (files->sourceWatch.first.taken) {
         // Asked of the open files, not of their snapshots: where Windows does
         // not say what a disk file is, it may be the source.
         if (files->outputDescriptor >= 0 && IsFileOfDescriptor(files->outputDescriptor, appState.inputStream)) {
@@ -268,13 +245,25 @@ int FinishJob(JobFiles* files) {
     std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
     // Cleared before any output reaches a terminal that shows the bar too.
     ClearProgressLine();
-    // As tar's "file changed as we read it": rewritten in place at the same
-    // size, the source shows it only in its times.
-    if (outcome == JobOutcome::Done && files->watchingSource && !WatchedFileIsUnchanged(files->sourceWatch)) {
-        outcome = JobOutcome::SourceChanged;
-        reason = ReasonForFailure(outcome, 0);
+    if (outcome == JobOutcome::Done) {
+        // A device written in place is not replaced: what its path shows
+        // afterwards says nothing.
+        const FileSnapshot destinationBefore = files->output.direct ? FileSnapshot{} : files->destinationBefore;
+        const FileWatch* source = files->sourceWatch.first.taken ? &files->sourceWatch : nullptr;
+        switch (LookAgainAtFiles(source, destinationBefore, files->destination.c_str())) {
+            case FilesSeen::AsBefore:
+                break;
+            case FilesSeen::SourceChanged:
+                outcome = JobOutcome::SourceChanged;
+                reason = ReasonForFailure(outcome, 0);
+                break;
+            case FilesSeen::DestinationReplaced:
+                outcome = JobOutcome::CannotWrite;
+                reason = "le fichier a changé pendant le travail ; il est laissé tel quel";
+                break;
+        }
     }
-    EndSourceWatch(files);
+    EndFileWatch(&files->sourceWatch);
     if (files->outputDescriptor >= 0) {
         errno = 0;
         if (outcome == JobOutcome::Done && !CopyScratchToOutput(*files)) {
@@ -283,14 +272,6 @@ int FinishJob(JobFiles* files) {
         }
         CloseScratch(files);
     } else {
-        // Another program may have put a newer file in DESTINATION's place
-        // meanwhile (an editor saving by rename): it is not replaced.
-        if (outcome == JobOutcome::Done && !files->output.direct && files->destinationBefore.taken &&
-            !IsUnchanged(files->destinationBefore, SnapshotOfPath(files->destination.c_str()))) {
-            outcome = files->destinationIsSource ? JobOutcome::SourceChanged : JobOutcome::CannotWrite;
-            reason = files->destinationIsSource ? ReasonForFailure(outcome, 0)
-                                                : "le fichier a changé pendant le travail ; il est laissé tel quel";
-        }
         if (outcome == JobOutcome::Done) {
             errno = 0;
             if (!CommitSafeOutput(&files->output)) {
@@ -309,7 +290,7 @@ int FinishJob(JobFiles* files) {
 int AbandonJob(JobFiles* files) {
     ClearProgressLine();
     CloseStreams();
-    EndSourceWatch(files);
+    EndFileWatch(&files->sourceWatch);
     if (files->outputDescriptor >= 0) {
         CloseScratch(files);
     } else {

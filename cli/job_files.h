@@ -21,13 +21,12 @@ struct JobFiles {
     // for outputDescriptor (the pass closes the stream it is handed, and
     // rewinds it: it must never be a stream the program did not create).
     FILE* scratch = nullptr;
-    // The source as it was opened, looked at again once the pass has read it.
+    // The source as it was opened, looked at again once the pass has read it;
+    // its first snapshot is taken only for a source read in place.
     FileWatch sourceWatch = {FileSnapshot{}, -1};
-    bool watchingSource = false;
     // What DESTINATION led to before the job, to be found there unchanged at
     // the commit; not taken when it named nothing.
     FileSnapshot destinationBefore = {};
-    bool destinationIsSource = false;
     SafeOutput output = {};  // the temporary file, for a destination it replaces
 };
 

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "cp1252.h"
 #include "job_error_messages.h"
+#include "platform_files.h"
 #include "quillon_version.h"
 
 namespace {
@@ -89,6 +90,23 @@ std::string ReasonForError(int errorNumber) {
     }
 }
 
+std::string ReasonForRefusedSource(SourceOpening opening, int error) {
+    switch (opening) {
+        case SourceOpening::Failed:
+            return ReasonForOpenFailure(error);
+        case SourceOpening::Folder:
+            return ReasonForError(EISDIR);
+        case SourceOpening::NotRegular:
+            return "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard";
+        case SourceOpening::NoWriter:
+            return "c'est un tube nommé qu'aucun programme n'écrit";
+        case SourceOpening::Opened:
+        case SourceOpening::Stream:
+            break;
+    }
+    return "";
+}
+
 std::string ReasonForFailure(JobOutcome failure, int errorNumber) {
     switch (failure) {
         case JobOutcome::SourceChanged:
@@ -109,7 +127,7 @@ void ReportJobError(JobOutcome failure, const std::string& file, const std::stri
 
 void ReportProblem(const std::string& file, const std::string& text) {
     std::string line = PREFIX;
-    if (!file.empty()) line += PathForDisplay(file) + ": ";
+    if (!file.empty()) line += file + ": ";
     WriteText(ConsoleStream::Error, line + text + "\n");
 }
 

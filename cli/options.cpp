@@ -2,8 +2,6 @@
 // two file operands, getopt-style ("--" ends the options, "-" is an operand).
 #include "options.h"
 
-#include "console.h"
-
 namespace {
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -55,7 +53,7 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
                 return "l'option --password-file demande un nom de fichier";
             }
         } else {
-            return "option inconnue pour " + std::string(commandName) + " : « " + PathForDisplay(argument) + " »";
+            return "option inconnue pour " + std::string(commandName) + " : « " + argument + " »";
         }
     }
 
@@ -66,7 +64,7 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
         return operands.empty() ? "il manque SOURCE et DESTINATION"
                                 : "il manque DESTINATION";
     }
-    if (operands.size() > 2) return "argument en trop : « " + PathForDisplay(operands[2]) + " »";
+    if (operands.size() > 2) return "argument en trop : « " + operands[2] + " »";
     config->source = operands[0];
     config->destination = operands[1];
     return "";
@@ -81,7 +79,7 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     const std::string& first = arguments[0];
     const bool help = first == "--help" || first == "-h";
     if (help || first == "--version" || first == "-V") {
-        if (arguments.size() > 1) return "argument en trop : « " + PathForDisplay(arguments[1]) + " »";
+        if (arguments.size() > 1) return "argument en trop : « " + arguments[1] + " »";
         config->command = help ? CliCommand::Help : CliCommand::Version;
         return "";
     }
@@ -90,9 +88,9 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     } else if (first == "decrypt") {
         config->command = CliCommand::Decrypt;
     } else if (StartsWith(first, "-")) {
-        return "option inconnue : « " + PathForDisplay(first) + " »";
+        return "option inconnue : « " + first + " »";
     } else {
-        return "commande inconnue : « " + PathForDisplay(first) + " » (encrypt ou decrypt)";
+        return "commande inconnue : « " + first + " » (encrypt ou decrypt)";
     }
     return ParseJobArguments(arguments, 1, config);
 }

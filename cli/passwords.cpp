@@ -69,25 +69,15 @@ FILE* OpenPasswordFile(const std::string& path) {
     errno = 0;
     FILE* file = nullptr;
     std::string reason;
-    switch (OpenSourceFile(path.c_str(), &file)) {
-        case SourceOpening::Opened:
-        case SourceOpening::Stream:
-            return file;
-        case SourceOpening::NotRegular:
-            // A device (a terminal, on Windows a pipe too) is read as it comes.
-            file = OpenForReading(path.c_str());
-            if (file != nullptr) return file;
-            reason = ReasonForError(errno);
-            break;
-        case SourceOpening::NoWriter:
-            reason = "c'est un tube nommé qu'aucun programme n'écrit";
-            break;
-        case SourceOpening::Folder:
-            reason = ReasonForError(EISDIR);
-            break;
-        case SourceOpening::Failed:
-            reason = ReasonForError(errno);
-            break;
+    const SourceOpening opening = OpenSourceFile(path.c_str(), &file);
+    if (opening == SourceOpening::Opened || opening == SourceOpening::Stream) return file;
+    if (opening == SourceOpening::NotRegular) {
+        // A device (a terminal, on Windows a pipe too) is read as it comes.
+        file = OpenForReading(path.c_str());
+        if (file != nullptr) return file;
+        reason = ReasonForError(errno);
+    } else {
+        reason = ReasonForRefusedSource(opening, errno);
     }
     const std::string text = "impossible de lire le fichier de mot de passe";
     ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");

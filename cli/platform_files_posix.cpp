@@ -39,7 +39,7 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
         CloseKeepingErrno(descriptor);
         return SourceOpening::Failed;
     }
-    if (S_ISDIR(status.st_mode) || (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode))) {
+    if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) {
         close(descriptor);
         return S_ISDIR(status.st_mode) ? SourceOpening::Folder : SourceOpening::NotRegular;
     }

@@ -124,18 +124,19 @@ bool OpenFolderOf(SafeOutput* output, int base, const char* path, int* linksLeft
 // The descriptor that the link at (folder, name) stands for, when the folder
 // is one through which /proc shows this process's own descriptors; else -1.
 int OwnDescriptorOf(int folder, const char* name) {
+    // Told from the name first: most names are no number, and need no call
+    // to the system.
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || std::strspn(name, "0123456789") != length) return -1;
+    const long descriptor = std::strtol(name, nullptr, 10);
+    if (descriptor > INT32_MAX) return -1;
     struct stat here;
     if (fstat(folder, &here) != 0) return -1;
     for (const char* own : OWN_DESCRIPTOR_FOLDERS) {
         struct stat ownStatus;
-        if (stat(own, &ownStatus) != 0 || ownStatus.st_dev != here.st_dev || ownStatus.st_ino != here.st_ino) {
-            continue;
+        if (stat(own, &ownStatus) == 0 && ownStatus.st_dev == here.st_dev && ownStatus.st_ino == here.st_ino) {
+            return static_cast<int>(descriptor);
         }
-        char* end = nullptr;
-        const long descriptor = std::strtol(name, &end, 10);
-        return *name != '\0' && *end == '\0' && descriptor >= 0 && descriptor <= INT32_MAX
-                   ? static_cast<int>(descriptor)
-                   : -1;
     }
     return -1;
 }

@@ -44,3 +44,22 @@ bool WatchedFileIsUnchanged(const FileWatch& watch);
 
 // Closes the watch's handle; a watch that holds nothing is left as it is.
 void EndFileWatch(FileWatch* watch);
+
+// What a job finds when it looks at its files again, once its pass has gone
+// to its end.
+enum class FilesSeen {
+    AsBefore,
+    // The source was rewritten in place or replaced; or DESTINATION, which was
+    // the source, was saved anew meanwhile.
+    SourceChanged,
+    // Another file stands in DESTINATION's place (an editor saving by
+    // rename): it is not to be replaced in turn.
+    DestinationReplaced,
+};
+
+// `source`: the watch on the source as it was opened, or null for a source
+// the job reads from a copy of its own, which nothing else changes; a watch
+// that could not begin shows the source changed. `destinationBefore`: what
+// `destination` led to before the job; one not taken (it named nothing, or it
+// is written in place) is not looked at again.
+FilesSeen LookAgainAtFiles(const FileWatch* source, const FileSnapshot& destinationBefore, const char* destination);

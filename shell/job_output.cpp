@@ -28,13 +28,14 @@ FileSnapshot destinationBefore;
 
 // The outcome of a pass that went to its end, once the files are looked at again.
 JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
-    const bool sourceUnchanged = WatchedFileIsUnchanged(sourceWatch);
-    EndFileWatch(&sourceWatch);
-    if (outcome != JobOutcome::Done) return outcome;
-    if (!sourceUnchanged) return JobOutcome::SourceChanged;
-    if (destinationBefore.taken && !IsUnchanged(destinationBefore, SnapshotOfPath(destination))) {
-        return IsSameFile(destinationBefore, sourceWatch.first) ? JobOutcome::SourceChanged : JobOutcome::CannotWrite;
+    if (outcome == JobOutcome::Done) {
+        switch (LookAgainAtFiles(&sourceWatch, destinationBefore, destination)) {
+            case FilesSeen::AsBefore: break;
+            case FilesSeen::SourceChanged: outcome = JobOutcome::SourceChanged; break;
+            case FilesSeen::DestinationReplaced: outcome = JobOutcome::CannotWrite; break;
+        }
     }
+    EndFileWatch(&sourceWatch);
     return outcome;
 }
 

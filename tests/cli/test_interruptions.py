@@ -112,18 +112,23 @@ class Signals(CliTestCase):
 
     def test_no_copy_of_the_password_is_left_once_it_has_served(self):
         """Read while the job, its pass done, waits to write its output into
-        a full pipe: the engine's buffer held the password to the end."""
+        a full pipe: the password has served, and no buffer, the engine's
+        own included, may hold it any longer."""
         if os.geteuid() != 0:
             self.skipTest("reading a process's memory needs root")
         password = b"Marmotte-47Q"
-        self.write("p.pw", password + b"\n")
+        # Its name is in the program's arguments, which stay in its memory:
+        # finding it shows that the memory could be read.
+        password_file = "fichier-du-mot-de-passe-Q81.pw"
+        self.write(password_file, password + b"\n")
         self.write("text.txt", b"du texte sans le mot de passe\n" * 20_000)
         reader, writer = os.pipe()
-        process = subprocess.Popen(command("encrypt", "--password-file", "p.pw", "text.txt", "-"), cwd=self.folder,
+        process = subprocess.Popen(command("encrypt", "--password-file", password_file, "text.txt", "-"), cwd=self.folder,
                                    stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL)
         os.close(writer)
         try:
             self.wait_until_the_pipe_is_full(reader)
+            self.assertTrue(self.memory_holds(process.pid, password_file.encode()), "the memory cannot be read")
             self.assertFalse(self.memory_holds(process.pid, password))
         finally:
             while os.read(reader, 1 << 16):

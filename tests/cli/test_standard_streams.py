@@ -16,7 +16,7 @@ DECODED = TEXT.replace(b"\n", NEWLINE)
 
 class WhereStandardOutputStands(CliTestCase):
     """The passes rewind the stream they write: handed the inherited standard
-    output, they wrote over what it held before."""
+    output, they would write over what it holds before."""
 
     def setUp(self):
         super().setUp()
@@ -98,7 +98,7 @@ class StandardInputAsSource(CliTestCase):
                                             capture_output=True)
                     self.assertEqual(result.returncode, 0, result.stderr)
                     self.assertEqual(self.read("out"), expected)
-        self.assertNotIn("out.tmp", self.listing())
+        self.assertEqual(self.listing(), ["a.qL2", "a.txt"] + ([] if ON_WINDOWS else ["out"]))
 
     def test_standard_input_is_read_from_where_it_stands(self):
         with tempfile.TemporaryFile() as given:
@@ -128,11 +128,12 @@ class StandardInputAsSource(CliTestCase):
         os.mkdir(self.path("folder"))
         device = "NUL" if ON_WINDOWS else "/dev/zero"
         for job in ("encrypt", "decrypt"):
-            for source, stdin, reason in ((device, subprocess.DEVNULL, "c'est un périphérique"),
-                                          ("folder", subprocess.DEVNULL, "dossier"),
-                                          ("-", subprocess.DEVNULL, "l'entrée standard est un périphérique")):
+            for source, reason in ((device, "c'est un périphérique"),
+                                   ("folder", "dossier"),
+                                   ("-", "l'entrée standard est un périphérique")):
                 with self.subTest(job=job, source=source):
-                    result = self.run_cli(job, source, "out", stdin=stdin)
+                    # Standard input is the null device: a device too.
+                    result = self.run_cli(job, source, "out", stdin=subprocess.DEVNULL)
                     self.assertFailsWith(result, 1, CANNOT_READ)
                     self.assertIn(reason, result.stderr)
                     self.assertEqual(self.listing(), ["folder"])
