@@ -6,6 +6,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "windows_paths.h"
+
 namespace {
 
 constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -54,14 +56,7 @@ FILE* OpenScratchFile() {
         errno = EACCES;
         return nullptr;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(descriptor, "w+b");
-    if (stream == nullptr) _close(descriptor);
-    return stream;
+    return StreamOverHandle(handle, StreamMode::ReadWrite);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

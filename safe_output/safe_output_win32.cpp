@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "windows_error_reasons.h"
 #include "windows_paths.h"
 
 namespace {
@@ -66,20 +67,10 @@ void DeleteTemporaryFile(SafeOutput* output) {
     output->temporaryHandle = nullptr;
 }
 
-// Length of the folder part of `path`, its last separator included ("C:" for
-// a drive-relative name, 0 for a bare name in the current folder).
-std::size_t FolderLength(const std::wstring& path) {
-    std::size_t folderLength = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == L'\\' || path[i] == L'/' || (i == 1 && path[i] == L':')) folderLength = i + 1;
-    }
-    return folderLength;
-}
-
 // A device (\\.\..., NUL, CON, a named pipe) is written in place: replacing it
 // with a file would be wrong, and it has no contents to lose.
 bool IsDeviceDestination(const std::wstring& destination) {
-    if (destination.compare(0, 4, L"\\\\.\\") == 0 || IsReservedDeviceName(destination)) return true;
+    if (HasDevicePrefix(destination) || IsReservedDeviceName(destination)) return true;
     HANDLE handle = CreateFileW(destination.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
@@ -130,14 +121,14 @@ FILE* StreamOnTemporaryFile(HANDLE handle) {
                          DUPLICATE_SAME_ACCESS)) {
         return nullptr;
     }
-    return StreamOverHandle(streamHandle, true);
+    return StreamOverHandle(streamHandle, StreamMode::Write);
 }
 
 // A device is opened as it is named: the prefix would make NUL a file name.
 FILE* OpenDevice(const std::wstring& destination) {
     HANDLE handle = CreateFileW(destination.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, true);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, StreamMode::Write);
 }
 
 // Gives the temporary file what the user gave the file it replaces: its
@@ -148,7 +139,6 @@ bool KeepWhatTheDestinationHad(HANDLE temporary, const std::wstring& destination
     const DWORD attributes = GetFileAttributesW(destination.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        SetLastError(error);
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     FILE_BASIC_INFO basic{};  // zero times: left as they are
@@ -220,8 +210,9 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     output->temporaryHandle = handle;
     FILE* stream = StreamOnTemporaryFile(handle);
     if (stream == nullptr) {
-        DiscardSafeOutput(output);
-        output->systemError = ERROR_TOO_MANY_OPEN_FILES;
+        const DWORD error = GetLastError();
+        DeleteTemporaryFile(output);
+        Fail(output, error);
     }
     return stream;
 }
@@ -241,14 +232,15 @@ bool CommitSafeOutput(SafeOutput* output) {
                        MarkForDeletion(handle, false) &&
                        MoveFileExW(output->temporaryPath, destination.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = moved ? 0 : GetLastError();
-    if (moved) {
-        CloseHandle(handle);
-    } else {
+    if (!moved) {
+        const DWORD error = GetLastError();
         DeleteTemporaryFile(output);
+        Fail(output, error);
+        return false;
     }
-    Fail(output, error);
-    return moved;
+    CloseHandle(handle);
+    ClearSafeOutput(output);
+    return true;
 }
 
 void DiscardSafeOutput(SafeOutput* output) {
