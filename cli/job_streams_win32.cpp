@@ -6,6 +6,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
 #include "windows_paths.h"
 
 namespace {
@@ -40,18 +42,11 @@ FILE* OpenScratchFile() {
         errno = ENOENT;
         return nullptr;
     }
-    // CREATE_NEW with the delete mark: the file is created marked, so that
-    // it goes when its last handle closes, however the process ends.
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
-    for (unsigned attempt = 0; attempt < 0x10000 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        wchar_t path[MAX_PATH + 1];
-        // A nonzero number only makes the name: nothing is created.
-        if (GetTempFileNameW(folder, L"qln", ((seed + attempt) & 0xFFFFu) | 1u, path) == 0) break;
-        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
+    // Created with the delete mark, so that it goes when its last handle
+    // closes, however the process ends.
+    std::wstring path;
+    HANDLE handle = CreateTemporaryFileIn(folder, GENERIC_READ | GENERIC_WRITE,
+                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, MAX_PATH, &path);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = EACCES;
         return nullptr;

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr wchar_t TEMPORARY_PREFIX[] = L"~qln";
-constexpr wchar_t TEMPORARY_SUFFIX[] = L".tmp";
-constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 0x10000;
-
 // What a replaced file keeps of its attributes. Read-only is refused before
 // the job; the archive mark is set, as every write to a file sets it, so that
 // a backup sees that the file changed.
@@ -79,38 +75,20 @@ bool IsDeviceDestination(const std::wstring& destination) {
     return type != FILE_TYPE_DISK;
 }
 
-// Creates a file of a name nobody uses yet beside the destination. CREATE_NEW
-// makes the choice of name and the creation one step, so two jobs never share
-// a temporary file. Delete sharing lets the commit's move open it again;
-// WRITE_DAC lets the commit give it the destination's access control list.
+// Creates the temporary file beside the destination. Delete sharing lets the
+// commit's move open it again; WRITE_DAC lets the commit give it the
+// destination's access control list.
 HANDLE CreateTemporaryFile(SafeOutput* output, const std::wstring& destination) {
-    const std::size_t folderLength = FolderLength(destination);
-    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
-    DWORD error = ERROR_FILE_EXISTS;
-    for (unsigned attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        wchar_t name[32];
-        wsprintfW(name, L"%s%04X%s", TEMPORARY_PREFIX, (seed + attempt) & 0xFFFFu, TEMPORARY_SUFFIX);
-        const std::wstring path = LongPathForm(destination.substr(0, folderLength) + name);
-        if (path.empty() || path.size() >= SAFE_OUTPUT_PATH_SIZE) {
-            error = ERROR_FILENAME_EXCED_RANGE;
-            break;
-        }
-        HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL,
-                                    FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            path.copy(output->temporaryPath, path.size());
-            output->temporaryPath[path.size()] = L'\0';
-            // Where a file system refuses the mark, the file keeps its name
-            // and a discard deletes it by name.
-            MarkForDeletion(handle, true);
-            return handle;
-        }
-        error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    output->temporaryPath[0] = L'\0';
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
+    std::wstring path;
+    HANDLE handle = CreateTemporaryFileIn(destination.substr(0, FolderLength(destination)),
+                                          GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL, FILE_ATTRIBUTE_NORMAL,
+                                          SAFE_OUTPUT_PATH_SIZE, &path);
+    path.copy(output->temporaryPath, path.size());
+    output->temporaryPath[path.size()] = L'\0';
+    // Where a file system refuses the mark, the file keeps its name and a
+    // discard deletes it by name.
+    if (handle != INVALID_HANDLE_VALUE) MarkForDeletion(handle, true);
+    return handle;
 }
 
 // The stream gets a handle of its own and closes it when it is closed; ours

@@ -51,6 +51,15 @@ enum class StreamMode { Read, Write, ReadWrite };
 // when no stream can be made.
 FILE* StreamOverHandle(HANDLE handle, StreamMode mode);
 
+// Creates a file of a name nobody uses yet in `folder` (a path ending in a
+// separator, "C:", or empty for the current folder): CREATE_NEW makes the
+// choice of name and the creation one step, so two jobs never share the
+// file. Others may only delete it. Its path, in the form LongPathForm gives,
+// goes to *path. INVALID_HANDLE_VALUE with GetLastError set when no file can
+// be made, ERROR_FILENAME_EXCED_RANGE when the path would reach `pathLimit`.
+HANDLE CreateTemporaryFileIn(const std::wstring& folder, DWORD access, DWORD flagsAndAttributes,
+                             std::size_t pathLimit, std::wstring* path);
+
 // What came of opening a job's source.
 enum class SourceFileOpening { Opened, Failed, Folder, NotADiskFile };
 

@@ -16,6 +16,10 @@ constexpr wchar_t EXTENDED_PREFIX[] = L"\\\\?\\";
 constexpr wchar_t DEVICE_PREFIX[] = L"\\\\.\\";
 constexpr wchar_t UNC_EXTENDED_PREFIX[] = L"\\\\?\\UNC\\";
 
+constexpr wchar_t TEMPORARY_PREFIX[] = L"~qln";
+constexpr wchar_t TEMPORARY_SUFFIX[] = L".tmp";
+constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 0x10000;
+
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
     return text.compare(0, std::wcslen(prefix), prefix) == 0;
 }
@@ -112,6 +116,29 @@ FILE* StreamOverHandle(HANDLE handle, StreamMode mode) {
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     }
     return stream;
+}
+
+HANDLE CreateTemporaryFileIn(const std::wstring& folder, DWORD access, DWORD flagsAndAttributes,
+                             std::size_t pathLimit, std::wstring* path) {
+    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
+    DWORD error = ERROR_FILE_EXISTS;
+    for (unsigned attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        wchar_t name[32];
+        wsprintfW(name, L"%s%04X%s", TEMPORARY_PREFIX, (seed + attempt) & 0xFFFFu, TEMPORARY_SUFFIX);
+        *path = LongPathForm(folder + name);
+        if (path->empty() || path->size() >= pathLimit) {
+            error = ERROR_FILENAME_EXCED_RANGE;
+            break;
+        }
+        HANDLE handle = CreateFileW(path->c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW, flagsAndAttributes,
+                                    nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
+        error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    path->clear();
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
 }
 
 SourceFileOpening OpenSourceForReading(const std::wstring& path, FILE** stream, DWORD* error) {
