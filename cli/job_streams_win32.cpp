@@ -6,6 +6,10 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
+#include "windows_paths.h"
+
 namespace {
 
 constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -38,30 +42,16 @@ FILE* OpenScratchFile() {
         errno = ENOENT;
         return nullptr;
     }
-    // CREATE_NEW with the delete mark: the file is created marked, so that
-    // it goes when its last handle closes, however the process ends.
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
-    for (unsigned attempt = 0; attempt < 0x10000 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        wchar_t path[MAX_PATH + 1];
-        // A nonzero number only makes the name: nothing is created.
-        if (GetTempFileNameW(folder, L"qln", ((seed + attempt) & 0xFFFFu) | 1u, path) == 0) break;
-        handle = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
+    // Created with the delete mark, so that it goes when its last handle
+    // closes, however the process ends.
+    std::wstring path;
+    HANDLE handle = CreateTemporaryFileIn(folder, GENERIC_READ | GENERIC_WRITE,
+                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, MAX_PATH, &path);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = EACCES;
         return nullptr;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
-    if (descriptor == -1) {
-        CloseHandle(handle);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(descriptor, "w+b");
-    if (stream == nullptr) _close(descriptor);
-    return stream;
+    return StreamOverHandle(handle, StreamMode::ReadWrite);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

@@ -78,34 +78,19 @@ std::string ReasonForSystemError(DWORD error, int errorNumber) {
 SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     sourceOpenError = 0;
     std::wstring wide;
-    if (!Utf8ToWide(path, &wide) || (wide = LongPathForm(wide)).empty()) {
+    if (!Utf8ToWide(path, &wide)) {
         sourceOpenError = ERROR_INVALID_NAME;
         errno = EINVAL;
         return SourceOpening::Failed;
     }
-    // Opening a pipe or a device here does not wait; reading it would.
-    HANDLE handle = OpenSharedForReading(wide);
-    if (handle == INVALID_HANDLE_VALUE) {
-        sourceOpenError = GetLastError();
-        // Windows refuses to open a folder with "access denied"; say what it is.
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return SourceOpening::Folder;
-        }
-        errno = ErrnoFor(sourceOpenError);
-        return SourceOpening::Failed;
+    switch (OpenSourceForReading(wide, stream, &sourceOpenError)) {
+        case SourceFileOpening::Opened: return SourceOpening::Opened;
+        case SourceFileOpening::Folder: return SourceOpening::Folder;
+        case SourceFileOpening::NotADiskFile: return SourceOpening::NotRegular;
+        case SourceFileOpening::Failed: break;
     }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        return SourceOpening::NotRegular;
-    }
-    *stream = StreamOverHandle(handle, false);
-    if (*stream == nullptr) {
-        sourceOpenError = ERROR_TOO_MANY_OPEN_FILES;
-        errno = EMFILE;
-        return SourceOpening::Failed;
-    }
-    return SourceOpening::Opened;
+    errno = ErrnoFor(sourceOpenError);
+    return SourceOpening::Failed;
 }
 
 std::string ReasonForOpenFailure(int error) {

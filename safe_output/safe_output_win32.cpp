@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "windows_error_reasons.h"
 #include "windows_paths.h"
 
 namespace {
-
-constexpr wchar_t TEMPORARY_PREFIX[] = L"~qln";
-constexpr wchar_t TEMPORARY_SUFFIX[] = L".tmp";
-constexpr unsigned TEMPORARY_NAME_ATTEMPTS = 0x10000;
 
 // What a replaced file keeps of its attributes. Read-only is refused before
 // the job; the archive mark is set, as every write to a file sets it, so that
@@ -66,20 +63,10 @@ void DeleteTemporaryFile(SafeOutput* output) {
     output->temporaryHandle = nullptr;
 }
 
-// Length of the folder part of `path`, its last separator included ("C:" for
-// a drive-relative name, 0 for a bare name in the current folder).
-std::size_t FolderLength(const std::wstring& path) {
-    std::size_t folderLength = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == L'\\' || path[i] == L'/' || (i == 1 && path[i] == L':')) folderLength = i + 1;
-    }
-    return folderLength;
-}
-
 // A device (\\.\..., NUL, CON, a named pipe) is written in place: replacing it
 // with a file would be wrong, and it has no contents to lose.
 bool IsDeviceDestination(const std::wstring& destination) {
-    if (destination.compare(0, 4, L"\\\\.\\") == 0 || IsReservedDeviceName(destination)) return true;
+    if (HasDevicePrefix(destination) || IsReservedDeviceName(destination)) return true;
     HANDLE handle = CreateFileW(destination.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
@@ -88,38 +75,20 @@ bool IsDeviceDestination(const std::wstring& destination) {
     return type != FILE_TYPE_DISK;
 }
 
-// Creates a file of a name nobody uses yet beside the destination. CREATE_NEW
-// makes the choice of name and the creation one step, so two jobs never share
-// a temporary file. Delete sharing lets the commit's move open it again;
-// WRITE_DAC lets the commit give it the destination's access control list.
+// Creates the temporary file beside the destination. Delete sharing lets the
+// commit's move open it again; WRITE_DAC lets the commit give it the
+// destination's access control list.
 HANDLE CreateTemporaryFile(SafeOutput* output, const std::wstring& destination) {
-    const std::size_t folderLength = FolderLength(destination);
-    const unsigned seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^ GetTickCount();
-    DWORD error = ERROR_FILE_EXISTS;
-    for (unsigned attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        wchar_t name[32];
-        wsprintfW(name, L"%s%04X%s", TEMPORARY_PREFIX, (seed + attempt) & 0xFFFFu, TEMPORARY_SUFFIX);
-        const std::wstring path = LongPathForm(destination.substr(0, folderLength) + name);
-        if (path.empty() || path.size() >= SAFE_OUTPUT_PATH_SIZE) {
-            error = ERROR_FILENAME_EXCED_RANGE;
-            break;
-        }
-        HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL,
-                                    FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            path.copy(output->temporaryPath, path.size());
-            output->temporaryPath[path.size()] = L'\0';
-            // Where a file system refuses the mark, the file keeps its name
-            // and a discard deletes it by name.
-            MarkForDeletion(handle, true);
-            return handle;
-        }
-        error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    output->temporaryPath[0] = L'\0';
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
+    std::wstring path;
+    HANDLE handle = CreateTemporaryFileIn(destination.substr(0, FolderLength(destination)),
+                                          GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL, FILE_ATTRIBUTE_NORMAL,
+                                          SAFE_OUTPUT_PATH_SIZE, &path);
+    path.copy(output->temporaryPath, path.size());
+    output->temporaryPath[path.size()] = L'\0';
+    // Where a file system refuses the mark, the file keeps its name and a
+    // discard deletes it by name.
+    if (handle != INVALID_HANDLE_VALUE) MarkForDeletion(handle, true);
+    return handle;
 }
 
 // The stream gets a handle of its own and closes it when it is closed; ours
@@ -130,14 +99,14 @@ FILE* StreamOnTemporaryFile(HANDLE handle) {
                          DUPLICATE_SAME_ACCESS)) {
         return nullptr;
     }
-    return StreamOverHandle(streamHandle, true);
+    return StreamOverHandle(streamHandle, StreamMode::Write);
 }
 
 // A device is opened as it is named: the prefix would make NUL a file name.
 FILE* OpenDevice(const std::wstring& destination) {
     HANDLE handle = CreateFileW(destination.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, true);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, StreamMode::Write);
 }
 
 // Gives the temporary file what the user gave the file it replaces: its
@@ -148,7 +117,6 @@ bool KeepWhatTheDestinationHad(HANDLE temporary, const std::wstring& destination
     const DWORD attributes = GetFileAttributesW(destination.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        SetLastError(error);
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     FILE_BASIC_INFO basic{};  // zero times: left as they are
@@ -220,8 +188,9 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     output->temporaryHandle = handle;
     FILE* stream = StreamOnTemporaryFile(handle);
     if (stream == nullptr) {
-        DiscardSafeOutput(output);
-        output->systemError = ERROR_TOO_MANY_OPEN_FILES;
+        const DWORD error = GetLastError();
+        DeleteTemporaryFile(output);
+        Fail(output, error);
     }
     return stream;
 }
@@ -241,14 +210,15 @@ bool CommitSafeOutput(SafeOutput* output) {
                        MarkForDeletion(handle, false) &&
                        MoveFileExW(output->temporaryPath, destination.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = moved ? 0 : GetLastError();
-    if (moved) {
-        CloseHandle(handle);
-    } else {
+    if (!moved) {
+        const DWORD error = GetLastError();
         DeleteTemporaryFile(output);
+        Fail(output, error);
+        return false;
     }
-    Fail(output, error);
-    return moved;
+    CloseHandle(handle);
+    ClearSafeOutput(output);
+    return true;
 }
 
 void DiscardSafeOutput(SafeOutput* output) {

@@ -58,11 +58,8 @@ std::wstring FullPathOf(const std::wstring& typed, const std::wstring& folder) {
     } else {
         combined = folder + (IsSeparator(folder.back()) ? L"" : L"\\") + typed;
     }
-    const DWORD size = GetFullPathNameW(combined.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return combined;
-    std::wstring full(size, L'\0');
-    full.resize(GetFullPathNameW(combined.c_str(), size, &full[0], nullptr));
-    return full;
+    const std::wstring full = FullPathName(combined);
+    return full.empty() ? combined : full;
 }
 
 std::wstring FolderShownBy(HWND dialog) {

@@ -68,29 +68,22 @@ void OpenSource() {
         sourceFailureReason = WindowsErrorReasonFor(ERROR_FILENAME_EXCED_RANGE);
         return;
     }
-    const std::wstring path = LongPathForm(jobPaths.input);
-    HANDLE handle = OpenSharedForReading(path);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        // Windows refuses to open a folder (one dropped on the window) with
-        // "access denied"; say what it is.
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            error = ERROR_DIRECTORY_NOT_SUPPORTED;
-        }
-        const char* reason = WindowsErrorReasonFor(error);
-        if (reason != nullptr) sourceFailureReason = reason;
-        return;
+    FILE* stream = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    switch (OpenSourceForReading(jobPaths.input, &stream, &error)) {
+        case SourceFileOpening::Opened:
+            appState.inputStream = stream;
+            appState.inputOpenFailed = 0;
+            return;
+        case SourceFileOpening::Folder:
+            // One dropped on the window: say what it is.
+            sourceFailureReason = WindowsErrorReasonFor(ERROR_DIRECTORY_NOT_SUPPORTED);
+            return;
+        case SourceFileOpening::NotADiskFile: sourceFailureReason = NOT_A_FILE_REASON; return;
+        case SourceFileOpening::Failed: break;
     }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        sourceFailureReason = NOT_A_FILE_REASON;
-        return;
-    }
-    FILE* stream = StreamOverHandle(handle, false);
-    if (stream == nullptr) return;
-    appState.inputStream = stream;
-    appState.inputOpenFailed = 0;
+    const char* reason = WindowsErrorReasonFor(error);
+    if (reason != nullptr) sourceFailureReason = reason;
 }
 
 // The chosen file itself is not touched until the job is complete.
@@ -128,17 +121,10 @@ void ChooseContainerDestination(HWND owner) {
     OpenDestination();
 }
 
-void GiveSourceFile(const wchar_t* path) {
-    givenSource.clear();
-    if (path == nullptr || path[0] == L'\0') return;
+void GiveSourceFile(const std::wstring& path) {
     // As the dialog gives it: the full path, for the info panel.
-    const DWORD size = GetFullPathNameW(path, 0, nullptr, nullptr);
-    if (size == 0 || size > JOB_PATH_SIZE) {
-        givenSource = path;
-    } else {
-        givenSource.assign(size, L'\0');
-        givenSource.resize(GetFullPathNameW(path, size, &givenSource[0], nullptr));
-    }
+    givenSource = FullPathName(path);
+    if (givenSource.empty() || givenSource.size() >= JOB_PATH_SIZE) givenSource = path;
 }
 
 const char* SourceOpenFailureReason() {

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 void ChooseTextSource(HWND owner);
 void ChooseContainerSource(HWND owner);
 void ChooseTextDestination(HWND owner);
@@ -18,8 +20,8 @@ void ChooseContainerDestination(HWND owner);
 
 // A file given to the program from outside (its command line, a drop): the
 // next source chooser takes it as if chosen in its dialog, which it does not
-// show. Null takes back a file that no chooser took.
-void GiveSourceFile(const wchar_t* path);
+// show.
+void GiveSourceFile(const std::wstring& path);
 
 // Why the last source could not be opened, in Windows-1252 for the error box,
 // or "" when there is nothing more to say than Erreur 004.

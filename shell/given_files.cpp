@@ -34,10 +34,9 @@ bool IsContainer(const std::wstring& path) {
 void StartJobWith(HWND window, const std::wstring& path) {
     if (path.empty() || runningJobs > 0) return;
     const bool container = IsContainer(path);
-    GiveSourceFile(path.c_str());
+    GiveSourceFile(path);
+    // Both jobs start with their source chooser, which takes the file.
     RunJob(container ? OnDecrypt : OnEncrypt, window);
-    // A job that ended before its source chooser leaves nothing for the next.
-    GiveSourceFile(nullptr);
 }
 
 // Drops made during a pause wait in the queue until the job ends; they were
