@@ -110,15 +110,8 @@ std::string QuillonTestExePath() {
 namespace {
 
 // Starts quillon.exe with `commandLine` and waits for its main window.
-bool Launch(Quillon* quillon, std::wstring commandLine) {
-    *quillon = Quillon{};
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &quillon->process)) {
-        return false;
-    }
-    quillon->processId = quillon->process.dwProcessId;
+bool Launch(Quillon* quillon, const std::wstring& commandLine) {
+    if (!StartProgram(quillon, commandLine)) return false;
     WaitForInputIdle(quillon->process.hProcess, STEP_TIMEOUT_MS);
     return WaitFor(
         [&] {
@@ -139,6 +132,34 @@ bool Launch(Quillon* quillon, std::wstring commandLine) {
 
 }  // namespace
 
+bool StartProgram(Quillon* program, std::wstring commandLine) {
+    *program = Quillon{};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &program->process)) {
+        return false;
+    }
+    program->processId = program->process.dwProcessId;
+    return true;
+}
+
+long WaitForExit(Quillon* program, DWORD timeoutMs) {
+    if (program->process.hProcess == nullptr) return -1;
+    DWORD exitCode = 0;
+    const bool ended = WaitForSingleObject(program->process.hProcess, timeoutMs) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(program->process.hProcess, &exitCode);
+    if (!ended) {
+        TerminateProcess(program->process.hProcess, 99);
+        WaitForSingleObject(program->process.hProcess, STEP_TIMEOUT_MS);
+    }
+    // A process opened from its window comes without a thread handle.
+    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
+    CloseHandle(program->process.hProcess);
+    program->process = PROCESS_INFORMATION{};
+    return ended ? static_cast<long>(exitCode) : -1;
+}
+
 bool StartQuillon(Quillon* quillon, const std::string& program) {
     return Launch(quillon, L"\"" + Widen(program) + L"\"");
 }
@@ -149,27 +170,10 @@ bool StartQuillonOn(Quillon* quillon, const std::wstring& file) {
 
 long CloseQuillon(Quillon* quillon) {
     PostMessageA(quillon->mainWindow, WM_CLOSE, 0, 0);
-    DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(quillon->process.hProcess, &exitCode);
-    if (!ended) {
-        KillQuillon(quillon);
-        return -1;
-    }
-    CloseHandle(quillon->process.hThread);
-    CloseHandle(quillon->process.hProcess);
-    quillon->process = PROCESS_INFORMATION{};
-    return static_cast<long>(exitCode);
+    return WaitForExit(quillon, STEP_TIMEOUT_MS);
 }
 
-void KillQuillon(Quillon* quillon) {
-    if (quillon->process.hProcess == nullptr) return;
-    TerminateProcess(quillon->process.hProcess, 99);
-    WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS);
-    CloseHandle(quillon->process.hThread);
-    CloseHandle(quillon->process.hProcess);
-    quillon->process = PROCESS_INFORMATION{};
-}
+void KillQuillon(Quillon* quillon) { WaitForExit(quillon, 0); }
 
 std::string Describe(HWND window) {
     if (window == nullptr) return "no window";

@@ -42,6 +42,14 @@ std::string QuillonExePath();
 // Its test build beside it, the same program without the jobs' pauses.
 std::string QuillonTestExePath();
 
+// Starts any program from its command line without waiting for it; false
+// when it does not start.
+bool StartProgram(Quillon* program, std::wstring commandLine);
+// Waits up to `timeoutMs` for a program to end, and ends it by force after
+// that; then lets go of its handles. Its exit code, or -1 when it had to be
+// ended (or was never started).
+long WaitForExit(Quillon* program, DWORD timeoutMs);
+
 // Starts quillon.exe (by default the one beside this test program) and waits
 // for its main window (class "QUIL").
 bool StartQuillon(Quillon* quillon, const std::string& program = QuillonExePath());
