@@ -45,38 +45,12 @@ std::string StartMenuShortcut() {
     return std::string(programs) + "\\Quillon.lnk";
 }
 
-// Starts a program without waiting for it; its process, or none.
-bool Launch(std::string commandLine, Quillon* program) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    *program = Quillon{};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &program->process)) {
-        return false;
-    }
-    program->processId = program->process.dwProcessId;
-    return true;
-}
-
-// Waits for a program to end (ended by force after the timeout); its exit
-// code, or -1.
-long WaitForExit(Quillon* program) {
-    DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(program->process.hProcess, INSTALLER_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(program->process.hProcess, &exitCode);
-    if (!ended) TerminateProcess(program->process.hProcess, 99);
-    CloseHandle(program->process.hProcess);
-    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
-    program->process = PROCESS_INFORMATION{};
-    return ended ? static_cast<long>(exitCode) : -1;
-}
-
 // Runs a command line and waits for it; its exit code, or -1 when it did not
 // start or end in time.
 long RunAndWait(const std::string& commandLine) {
     Quillon program{};
-    if (!Launch(commandLine, &program)) return -1;
-    return WaitForExit(&program);
+    if (!StartProgram(&program, Widen(commandLine))) return -1;
+    return WaitForExit(&program, INSTALLER_TIMEOUT_MS);
 }
 
 bool KeyExists(HKEY root, const char* path) {
@@ -233,11 +207,9 @@ protected:
         CoUninitialize();
     }
 
-    void InstallSilently() { InstallSilentlyInto(folder); }
-
-    void InstallSilentlyInto(const std::string& where) {
-        ASSERT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + where), 0) << "the installer failed";
-        ASSERT_EQ(ListFolder(where + "\\"), INSTALLED_FILES);
+    void InstallSilently() {
+        ASSERT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), 0) << "the installer failed";
+        ASSERT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
     }
 
     std::string Uninstaller() const { return folder + "\\desinstaller.exe"; }
@@ -341,7 +313,7 @@ TEST_F(Installer, SpeaksFrenchOnEveryPageAndRetriesAFileInUse) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-    ASSERT_TRUE(Launch("\"" + InstallerPath() + "\"", &installer));
+    ASSERT_TRUE(StartProgram(&installer, Widen("\"" + InstallerPath() + "\"")));
     const HWND window = WaitForDialog(installer, INSTALLER_TITLE);
     ASSERT_NE(window, nullptr) << "no installer window";
     HWND page = PageOf(window);
@@ -381,7 +353,7 @@ TEST_F(Installer, SpeaksFrenchOnEveryPageAndRetriesAFileInUse) {
     ASSERT_TRUE(WaitFor([&] { return SendMessageA(run, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, STEP_TIMEOUT_MS));
     EXPECT_EQ(TextOf(GetDlgItem(window, NEXT_BUTTON)), "&Fermer");
     Press(GetDlgItem(window, NEXT_BUTTON));
-    EXPECT_EQ(WaitForExit(&installer), 0);
+    EXPECT_EQ(WaitForExit(&installer, INSTALLER_TIMEOUT_MS), 0);
     EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
     const std::string firstUninstaller = ReadFileBytes(Uninstaller());
     UninstallSilently();
@@ -436,6 +408,6 @@ TEST_F(Installer, WaitsForQuillonToClose) {
     const HWND close = GetDlgItem(window, NEXT_BUTTON);
     EXPECT_TRUE(WaitFor([&] { return TextOf(close) == "&Fermer" && IsWindowEnabled(close); }, STEP_TIMEOUT_MS));
     Press(close);
-    EXPECT_EQ(WaitForExit(&uninstaller), 0);
+    EXPECT_EQ(WaitForExit(&uninstaller, INSTALLER_TIMEOUT_MS), 0);
     EXPECT_FALSE(FileExists(folder)) << "left behind: " << ListFolder(folder + "\\");
 }

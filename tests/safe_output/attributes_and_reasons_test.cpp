@@ -44,8 +44,9 @@ std::vector<unsigned char> AttributeOf(const std::string& path, const char* name
     return value;
 }
 
-// Before: the ACL was dropped, and the mode's group bits, which hold the
-// ACL's mask (rw), gave the owning group write access it never had.
+// Catches a replacement that drops the ACL: the mode's group bits, which
+// hold the ACL's mask (rw), would then give the owning group write access it
+// never had.
 TEST_F(SafeOutputTest, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
     const std::string destination = PathOf("shared.txt");
     WriteFile(destination, "old");

@@ -110,7 +110,7 @@ TEST_F(LinkTest, EachLinkOfAChainIsChecked) {
 }
 
 // The folder part of the path too: their link "tmp/theirs" to a root-only
-// folder was followed by the kernel's lookup when it gave the folder.
+// folder must not be followed by the kernel's lookup of the folder.
 TEST_F(LinkTest, ALinkInTheFolderPartMeetsTheRuleToo) {
     fs::create_directory(folder / "private");
     fs::permissions(folder / "private", fs::perms::owner_all);
@@ -134,7 +134,7 @@ TEST_F(LinkTest, ALinkInTheFolderPartMeetsTheRuleToo) {
 }
 
 // A link the system cannot follow for a reason other than a missing target
-// is no dangling link: it was replaced by a plain file.
+// is no dangling link: it must not be replaced by a plain file.
 TEST_F(SafeOutputTest, ALinkIntoALoopIsRefusedAndLeft) {
     ASSERT_EQ(symlink("self/target", PathOf("self").c_str()), 0);
     ASSERT_EQ(symlink("self/out.txt", PathOf("into-loop").c_str()), 0);
@@ -223,7 +223,8 @@ TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
 
 // /dev/stdout, /dev/fd/N, /proc/self/fd/N: one of the caller's own
 // descriptors, which a pass must not be handed (it rewinds its output). On
-// a file it was followed to the file and replaced it whole.
+// a file, such a name must not be followed to the file, which would then be
+// replaced whole.
 TEST_F(SafeOutputTest, AnOwnDescriptorIsNamedNotReplaced) {
     const std::string file = PathOf("log");
     WriteFile(file, "kept");

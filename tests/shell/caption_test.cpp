@@ -191,8 +191,7 @@ TEST_F(Captions, PasswordDialogsShowEveryCaptionWhole) {
     HFONT font = TemplateFont("MS Sans Serif", 8);
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     TogglePasswordBox();
-    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
     ASSERT_NE(dialog, nullptr) << "no new-password dialog";
     {
         SCOPED_TRACE("new-password dialog");
@@ -203,8 +202,7 @@ TEST_F(Captions, PasswordDialogsShowEveryCaptionWhole) {
 
     const std::string password = "secret";
     WriteFileBytes(Path("secret.qL2"), MakeContainer("x", &password));
-    StartJob(CMD_DECRYPT, Path("secret.qL2"), Path("lue.txt"));
-    dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("secret.qL2"), Path("lue.txt"));
     ASSERT_NE(dialog, nullptr) << "no password dialog";
     {
         SCOPED_TRACE("password dialog");

@@ -122,8 +122,7 @@ TEST_F(Dialogs, CancellingAFileDialogEndsTheJobSilently) {
 TEST_F(Dialogs, NewPasswordDialogStartsInTheEditBoxIgnoresEscapeAndKeeps29Characters) {
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     TogglePasswordBox();
-    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(WaitForDialog(quillon, "Acc\xE8s Fichier") == dialog);
     EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_NEW_PASSWORD_EDIT);
@@ -155,13 +154,10 @@ TEST_F(Dialogs, APasswordTypedAtOnceAndEnterIsThePasswordOfTheContainer) {
         int command;
         const char* source;
         const char* destination;
-        int editId;
     };
-    for (const Job& job : {Job{CMD_ENCRYPT, "lettre.txt", "lettre.qL2", IDC_NEW_PASSWORD_EDIT},
-                           Job{CMD_DECRYPT, "lettre.qL2", "retour.txt", IDC_PASSWORD_EDIT}}) {
+    for (const Job& job : {Job{CMD_ENCRYPT, "lettre.txt", "lettre.qL2"}, Job{CMD_DECRYPT, "lettre.qL2", "retour.txt"}}) {
         SCOPED_TRACE(job.command == CMD_ENCRYPT ? "new-password dialog" : "password dialog");
-        StartJob(job.command, Path(job.source), Path(job.destination));
-        HWND dialog = WaitForPasswordDialog(quillon, job.editId);
+        HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(TypeOnTheKeyboard(password, true));
         ASSERT_TRUE(WaitForDialogToClose(dialog)) << "Enter did not close the dialog";
@@ -177,8 +173,7 @@ TEST_F(Dialogs, APasswordTypedAtOnceAndEnterIsThePasswordOfTheContainer) {
 TEST_F(Dialogs, CancellingThePasswordCheckEndsTheJobSilently) {
     const std::string password = "clef";
     WriteFileBytes(Path("lettre.qL2"), MakeContainer(SAMPLE_TEXT, &password));
-    StartJob(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetDlgCtrlID(FocusedWindowOf(quillon)), IDC_PASSWORD_EDIT);
     ExpectPasswordDialogAsShown(dialog, "Password?", IDC_PASSWORD_EDIT, IDC_PASSWORD_CANCEL, IDC_PASSWORD_OK);

@@ -100,8 +100,7 @@ protected:
 TEST_F(Failure, WrongPasswordShowsErreur001AndKeepsTheOutput) {
     WriteFileBytes(Path("lettre.qL2"), MakeContainer(SAMPLE_TEXT, &PASSWORD));
     WriteFileBytes(Path("lettre.txt"), OLD_CONTENTS);
-    StartJob(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"), true);
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"), true);
     ASSERT_NE(dialog, nullptr);
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "faux", IDC_PASSWORD_OK);
 

@@ -40,28 +40,53 @@ void QuillonTest::StartJob(int commandId, const std::wstring& source, const std:
     ChooseFileInDialog(quillon, saveDialog, destination, confirmReplace);
 }
 
+namespace {
+
+// The password dialog a workflow shows: its edit box, its OK button and its
+// name in failure messages.
+struct PasswordDialog {
+    int editId;
+    int okId;
+    const char* name;
+};
+
+PasswordDialog PasswordDialogFor(int commandId) {
+    if (commandId == CMD_ENCRYPT) return {IDC_NEW_PASSWORD_EDIT, IDC_NEW_PASSWORD_OK, "new-password dialog"};
+    return {IDC_PASSWORD_EDIT, IDC_PASSWORD_OK, "password dialog"};
+}
+
+}  // namespace
+
+HWND QuillonTest::StartJobToPasswordDialog(int commandId, const std::string& source, const std::string& destination,
+                                           bool confirmReplace) {
+    StartJob(commandId, source, destination, confirmReplace);
+    if (HasFatalFailure()) return nullptr;
+    return WaitForPasswordDialog(quillon, PasswordDialogFor(commandId).editId);
+}
+
 void QuillonTest::WaitForJobEnd() {
     ASSERT_TRUE(WaitUntilIdle(quillon));
 }
 
 void QuillonTest::Encrypt(const std::string& source, const std::string& destination, const std::string* password,
                           bool confirmReplace) {
-    StartJob(CMD_ENCRYPT, source, destination, confirmReplace);
-    if (password != nullptr) {
-        HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
-        ASSERT_NE(dialog, nullptr) << "no new-password dialog";
-        AnswerPasswordDialog(dialog, IDC_NEW_PASSWORD_EDIT, *password, IDC_NEW_PASSWORD_OK);
-    }
-    WaitForJobEnd();
+    RunJob(CMD_ENCRYPT, source, destination, password, confirmReplace);
 }
 
 void QuillonTest::Decrypt(const std::string& source, const std::string& destination, const std::string* password,
                           bool confirmReplace) {
-    StartJob(CMD_DECRYPT, source, destination, confirmReplace);
-    if (password != nullptr) {
-        HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
-        ASSERT_NE(dialog, nullptr) << "no password dialog";
-        AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, *password, IDC_PASSWORD_OK);
+    RunJob(CMD_DECRYPT, source, destination, password, confirmReplace);
+}
+
+void QuillonTest::RunJob(int commandId, const std::string& source, const std::string& destination,
+                         const std::string* password, bool confirmReplace) {
+    if (password == nullptr) {
+        StartJob(commandId, source, destination, confirmReplace);
+    } else {
+        const PasswordDialog asked = PasswordDialogFor(commandId);
+        HWND dialog = StartJobToPasswordDialog(commandId, source, destination, confirmReplace);
+        ASSERT_NE(dialog, nullptr) << "no " << asked.name;
+        AnswerPasswordDialog(dialog, asked.editId, *password, asked.okId);
     }
     WaitForJobEnd();
 }

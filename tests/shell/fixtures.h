@@ -40,6 +40,12 @@ protected:
                   bool confirmReplace = false);
     void StartJob(int commandId, const std::wstring& source, const std::wstring& destination,
                   bool confirmReplace = false);
+    // Starts a job that asks for a password and waits for the dialog that
+    // asks: the new-password dialog for an encryption, the password dialog
+    // for a decryption. Null when the job did not start or the dialog did not
+    // come.
+    HWND StartJobToPasswordDialog(int commandId, const std::string& source, const std::string& destination,
+                                  bool confirmReplace = false);
     // Waits for the job's end, once its last dialog has closed.
     void WaitForJobEnd();
     // A whole encryption; with a password when `password` is given, which
@@ -61,6 +67,12 @@ protected:
 
     Quillon quillon{};
     std::string folder;
+
+private:
+    // A whole job of either workflow, answering its password dialog with
+    // `password` when given.
+    void RunJob(int commandId, const std::string& source, const std::string& destination,
+                const std::string* password, bool confirmReplace);
 };
 
 // For the tests that look at the window during the jobs' pauses, or at the

@@ -45,8 +45,9 @@ TEST_F(LineEndQuestion, EnterAnswersNoAndNothingIsWritten) {
     EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
 }
 
-// Catches a Yes that does not go on, or a container other than today's.
-TEST_F(LineEndQuestion, YesEncryptsAsBefore) {
+// Catches a Yes that does not go on, or one that changes the container: it
+// holds the text as any other, each line end written as one newline.
+TEST_F(LineEndQuestion, YesEncryptsTheTextAsItIs) {
     WriteFileBytes(Path("unix.txt"), UNIX_TEXT);
     StartJob(CMD_ENCRYPT, Path("unix.txt"), Path("unix.qL2"));
     HWND box = WaitForMessageBox(quillon);

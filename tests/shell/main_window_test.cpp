@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -110,15 +110,8 @@ std::string QuillonTestExePath() {
 namespace {
 
 // Starts quillon.exe with `commandLine` and waits for its main window.
-bool Launch(Quillon* quillon, std::wstring commandLine) {
-    *quillon = Quillon{};
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &quillon->process)) {
-        return false;
-    }
-    quillon->processId = quillon->process.dwProcessId;
+bool Launch(Quillon* quillon, const std::wstring& commandLine) {
+    if (!StartProgram(quillon, commandLine)) return false;
     WaitForInputIdle(quillon->process.hProcess, STEP_TIMEOUT_MS);
     return WaitFor(
         [&] {
@@ -139,6 +132,34 @@ bool Launch(Quillon* quillon, std::wstring commandLine) {
 
 }  // namespace
 
+bool StartProgram(Quillon* program, std::wstring commandLine) {
+    *program = Quillon{};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &program->process)) {
+        return false;
+    }
+    program->processId = program->process.dwProcessId;
+    return true;
+}
+
+long WaitForExit(Quillon* program, DWORD timeoutMs) {
+    if (program->process.hProcess == nullptr) return -1;
+    DWORD exitCode = 0;
+    const bool ended = WaitForSingleObject(program->process.hProcess, timeoutMs) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(program->process.hProcess, &exitCode);
+    if (!ended) {
+        TerminateProcess(program->process.hProcess, 99);
+        WaitForSingleObject(program->process.hProcess, STEP_TIMEOUT_MS);
+    }
+    // A process opened from its window comes without a thread handle.
+    if (program->process.hThread != nullptr) CloseHandle(program->process.hThread);
+    CloseHandle(program->process.hProcess);
+    program->process = PROCESS_INFORMATION{};
+    return ended ? static_cast<long>(exitCode) : -1;
+}
+
 bool StartQuillon(Quillon* quillon, const std::string& program) {
     return Launch(quillon, L"\"" + Widen(program) + L"\"");
 }
@@ -149,27 +170,10 @@ bool StartQuillonOn(Quillon* quillon, const std::wstring& file) {
 
 long CloseQuillon(Quillon* quillon) {
     PostMessageA(quillon->mainWindow, WM_CLOSE, 0, 0);
-    DWORD exitCode = 0;
-    const bool ended = WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(quillon->process.hProcess, &exitCode);
-    if (!ended) {
-        KillQuillon(quillon);
-        return -1;
-    }
-    CloseHandle(quillon->process.hThread);
-    CloseHandle(quillon->process.hProcess);
-    quillon->process = PROCESS_INFORMATION{};
-    return static_cast<long>(exitCode);
+    return WaitForExit(quillon, STEP_TIMEOUT_MS);
 }
 
-void KillQuillon(Quillon* quillon) {
-    if (quillon->process.hProcess == nullptr) return;
-    TerminateProcess(quillon->process.hProcess, 99);
-    WaitForSingleObject(quillon->process.hProcess, STEP_TIMEOUT_MS);
-    CloseHandle(quillon->process.hThread);
-    CloseHandle(quillon->process.hProcess);
-    quillon->process = PROCESS_INFORMATION{};
-}
+void KillQuillon(Quillon* quillon) { WaitForExit(quillon, 0); }
 
 std::string Describe(HWND window) {
     if (window == nullptr) return "no window";
@@ -387,23 +391,9 @@ std::string NewTestFolder() {
     return name;
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
+void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteFileBytes(Widen(path), bytes); }
 
-std::string ReadFileBytes(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return "<missing>";
-    std::string bytes;
-    char block[4096];
-    std::size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
-    std::fclose(file);
-    return bytes;
-}
+std::string ReadFileBytes(const std::string& path) { return ReadFileBytes(Widen(path)); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -476,8 +466,9 @@ std::wstring Widen(const std::string& ansi) {
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    // Shared as fopen shares: a test may change a file that quillon holds open.
+    HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

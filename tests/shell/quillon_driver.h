@@ -42,6 +42,14 @@ std::string QuillonExePath();
 // Its test build beside it, the same program without the jobs' pauses.
 std::string QuillonTestExePath();
 
+// Starts any program from its command line without waiting for it; false
+// when it does not start.
+bool StartProgram(Quillon* program, std::wstring commandLine);
+// Waits up to `timeoutMs` for a program to end, and ends it by force after
+// that; then lets go of its handles. Its exit code, or -1 when it had to be
+// ended (or was never started).
+long WaitForExit(Quillon* program, DWORD timeoutMs);
+
 // Starts quillon.exe (by default the one beside this test program) and waits
 // for its main window (class "QUIL").
 bool StartQuillon(Quillon* quillon, const std::string& program = QuillonExePath());
@@ -96,15 +104,14 @@ std::string MessageBoxText(HWND messageBox);
 // existing file.
 void ChooseFileInDialog(const Quillon& quillon, HWND dialog, const std::string& path, bool confirmReplace = false);
 void CancelDialog(HWND dialog);
+// Fills a password dialog's edit box and presses the given button.
+void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId);
 
 // Types `text` (letters, digits and blanks) as a person at the keyboard
 // does, into whichever window has the focus, then Enter if `thenEnter`, with
 // xdotool on the X display that Wine draws on. Returns once xdotool is
 // started, not once the keys are typed.
 bool TypeOnTheKeyboard(const std::string& text, bool thenEnter);
-
-// Fills a password dialog's edit box and presses the given button.
-void AnswerPasswordDialog(HWND dialog, int editId, const std::string& password, int buttonId);
 
 // Waits until `label` shows `text`; false after the timeout.
 bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs = STEP_TIMEOUT_MS);

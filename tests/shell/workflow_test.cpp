@@ -133,8 +133,7 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
 TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
     const std::string password = "clef";
     WriteFileBytes(Path("lettre.qL2"), MakeContainer(SAMPLE_TEXT, &password));
-    StartJob(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
     ASSERT_NE(dialog, nullptr);
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
     ASSERT_TRUE(WaitUntilIdle(quillon));
@@ -143,8 +142,7 @@ TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
     const std::vector<DWORD> atRest = ScreenPixels(client);
 
     // The container left the password on: the encryption asks for one.
-    StartJob(CMD_ENCRYPT, Path("lettre.qL2"), Path("lettre.txt"));
-    dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
+    dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.qL2"), Path("lettre.txt"));
     ASSERT_NE(dialog, nullptr);
     RECT dialogRect;
     GetWindowRect(dialog, &dialogRect);
@@ -233,8 +231,7 @@ TEST_F(Workflow, CheckBoxShowsThePasswordFlagWhateverSetsIt) {
     EXPECT_TRUE(PasswordBoxTicked()) << "after a container with a password";
 
     // "Annuler" in the new-password dialog: no password, and the box unticked.
-    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("c.qL2"));
-    HWND dialog = WaitForPasswordDialog(quillon, IDC_NEW_PASSWORD_EDIT);
+    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("c.qL2"));
     ASSERT_NE(dialog, nullptr) << "the flag set by the container was lost";
     Press(GetDlgItem(dialog, IDC_NEW_PASSWORD_CANCEL));
     ASSERT_TRUE(WaitForDialogToClose(dialog));
