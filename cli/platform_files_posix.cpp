@@ -77,17 +77,6 @@ FILE* OpenForReading(const char* path) {
     return std::fopen(path, "rb");
 }
 
-bool AreSameFile(FILE* first, FILE* second) {
-    return IsFileOfDescriptor(fileno(first), second);
-}
-
-bool IsFileOfDescriptor(int descriptor, FILE* stream) {
-    struct stat a;
-    struct stat b;
-    return fstat(descriptor, &a) == 0 && fstat(fileno(stream), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 int64_t FileSizeOf(FILE* stream) {
     struct stat status;
     return fstat(fileno(stream), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
