@@ -1,4 +1,5 @@
-// The job's files as POSIX systems see them.
+// The job's files as Linux sees them: tee and pipe2 look into a named pipe
+// without taking anything from it.
 #include "platform_files.h"
 
 #include <cerrno>
@@ -7,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "descriptors_posix.h"
+#include "descriptors_linux.h"
 #include "messages.h"
 
 namespace {
