@@ -11,8 +11,8 @@
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
-#include "messages.h"
 #include "options.h"
+#include "reports.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "interruption.h"
 #include "job_error_messages.h"
 #include "job_streams.h"
-#include "messages.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
+#include "reports.h"
 #include "terminal_progress.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
-#include "messages.h"
+#include "reports.h"
 
 namespace {
 

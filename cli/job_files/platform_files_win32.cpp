@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cp1252.h"
-#include "messages.h"
+#include "reports.h"
 #include "windows_error_reasons.h"
 #include "windows_paths.h"
 

@@ -9,10 +9,10 @@
 
 #include "cp1252.h"
 #include "interruption.h"
-#include "messages.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
+#include "reports.h"
 #include "wiping.h"
 
 namespace {

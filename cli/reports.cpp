@@ -1,6 +1,6 @@
 // The French texts of quillon-cli. Erreur 001 to 004 are the window's own
 // texts, converted from the bytes its message boxes show.
-#include "messages.h"
+#include "reports.h"
 
 #include <cerrno>
 
