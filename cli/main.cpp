@@ -23,7 +23,7 @@ bool ShownOnStandardOutput() {
         return true;
     }
     ReportProblem("", DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR)
-                          ? "la sortie standard est fermée : rien n'est affiché"
+                          ? ClosedDescriptorReason(STANDARD_OUTPUT_DESCRIPTOR) + " : rien n'est affiché"
                           : "la sortie standard n'a pas tout pris : l'affichage est incomplet");
     return false;
 }
