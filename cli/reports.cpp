@@ -10,6 +10,7 @@
 #include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_version.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void ReportJobError(JobOutcome failure, const std::string& file, const std::stri
 
 void ReportProblem(const std::string& file, const std::string& text) {
     std::string line = PREFIX;
-    if (!file.empty()) line += file + ": ";
+    if (!file.empty()) line += ShownName(file) + ": ";
     WriteText(ConsoleStream::Error, line + text + "\n");
 }
 

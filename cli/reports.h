@@ -16,7 +16,8 @@ constexpr int EXIT_USAGE_ERROR = 2;
 // opened is reported as the outcome CannotRead or CannotWrite.
 void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason);
 
-// "quillon-cli: FILE: text" (or without FILE when it is empty).
+// "quillon-cli: FILE: text" (or without FILE when it is empty), FILE as
+// ShownName shows it, so that the message stays one line of plain text.
 void ReportProblem(const std::string& file, const std::string& text);
 
 // A usage error: the problem, then where help is.
