@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, command, windows_path
+from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, command, windows_path, run_suite
 
 BIG_TEXT = b"Ceci ne tient pas sur le disque.\n" * 20_000  # about 1.3 MB of container
 DISK_FULL = CANNOT_WRITE + " (plus de place sur le disque)\n"
@@ -127,4 +127,4 @@ class FullDisk(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

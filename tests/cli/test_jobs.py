@@ -12,7 +12,7 @@ import time
 import unittest
 
 from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
-                         WRONG_PASSWORD, CliTestCase, command, windows_path)
+                         WRONG_PASSWORD, CliTestCase, command, windows_path, run_suite)
 
 
 def as_decrypted(text):
@@ -488,4 +488,4 @@ class Refusals(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()
