@@ -23,8 +23,8 @@ OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][A-Za-z-]*)")
 DASHES = str.maketrans({"\u2010": "-", "\u2011": "-", "\u2212": "-"})
 
 
-def render(*options):
-    result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", *options, PAGE],
+def render():
+    result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", PAGE],
                             capture_output=True, env=RENDER_ENVIRONMENT, check=False)
     return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
 
@@ -50,10 +50,8 @@ class ManualPage(unittest.TestCase):
     def setUpClass(cls):
         if not shutil.which("man"):
             raise unittest.SkipTest("man is not installed")
-        status, cls.text, cls.warnings = render("-Tutf8", "-Z")
+        status, plain, cls.warnings = render()
         assert status == 0, cls.warnings
-        status, plain, _ = render()
-        assert status == 0
         cls.plain = plain.translate(DASHES)
         cls.sections = sections(cls.plain)
 
