@@ -71,6 +71,7 @@ quillon-cli encrypt n                             >note.txt
 quillon-cli encrypt dossier/                      >dossier/dedans.txt
 quillon-cli decrypt --password-file_              >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2|note.txt
 quillon-cli decrypt --password-file=n             >note.txt
+quillon-cli decrypt --password-file mdp_          >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2
 quillon-cli encrypt - --                          >--allow-line-end-change|--help|--password|--password-file|--quiet
 quillon-cli encrypt -- --                         >
 quillon-cli encrypt note.txt lettre.qL2_          >
