@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The manual page of quillon-cli: it renders with no warning at 80 columns,
-names the version the program prints, and documents exactly the options that
---help lists, each in its synopsis and under OPTIONS.
+"""A manual page of quillon-cli, French or English: it renders with no
+warning at 80 columns, has the sections a user looks for, names the version
+the program prints, and documents exactly the options that --help lists,
+each in its synopsis and under OPTIONS.
 
-    QUILLON_CLI=... QUILLON_VERSION=... test_manual_page.py PAGE"""
+    QUILLON_CLI=... QUILLON_VERSION=... test_manual_page.py PAGE fr|en"""
 import os
 import re
 import shutil
@@ -12,6 +13,16 @@ import sys
 import unittest
 
 PAGE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
+LANGUAGE = sys.argv.pop(1) if len(sys.argv) > 1 else "fr"
+# The headings each page has, in its language.
+HEADINGS = {
+    "fr": ("NOM", "SYNOPSIS", "OPTIONS", "DESCRIPTION", "ENTRÉE ET SORTIE STANDARD",
+           "MOTS DE PASSE", "CODE DE RETOUR", "CE QUE LE CODE PROTÈGE, ET CE QU'IL NE PROTÈGE PAS",
+           "FICHIERS", "EXEMPLES"),
+    "en": ("NAME", "SYNOPSIS", "OPTIONS", "DESCRIPTION", "STANDARD INPUT AND OUTPUT",
+           "PASSWORDS", "EXIT STATUS", "WHAT THE CODE PROTECTS, AND WHAT IT DOES NOT", "FILES",
+           "EXAMPLES"),
+}[LANGUAGE]
 CLI = os.environ.get("QUILLON_CLI", "")
 VERSION = os.environ.get("QUILLON_VERSION", "")
 # As lintian renders a page, in a UTF-8 locale on an 80-column terminal.
@@ -64,10 +75,7 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(too_wide, [])
 
     def test_has_the_sections_a_user_looks_for(self):
-        for heading in ("NOM", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENTRÉE ET SORTIE STANDARD",
-                        "MOTS DE PASSE", "CODE DE RETOUR",
-                        "CE QUE LE CODE PROTÈGE, ET CE QU'IL NE PROTÈGE PAS", "FICHIERS",
-                        "EXEMPLES"):
+        for heading in HEADINGS:
             with self.subTest(heading=heading):
                 self.assertIn(heading, self.sections)
         # The name line as whatis and apropos read it: the command, a dash, a summary.
