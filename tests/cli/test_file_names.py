@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from cli_harness import CANNOT_READ, CANNOT_WRITE, ON_WINDOWS, CliTestCase, command
+from cli_harness import CANNOT_READ, CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
 
 LODZ = "\u0141\u00f3d\u017a"                  # Łódź
 NIHON_AND_A_SMILE = "\u65e5\u672c\U0001f600"  # 日本 and an emoji
@@ -150,4 +150,4 @@ class WindowsDestinations(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    run_suite()

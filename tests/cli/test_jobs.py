@@ -4,6 +4,7 @@ nothing behind."""
 import os
 import random
 import resource
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -11,7 +12,7 @@ import time
 import unittest
 
 from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
-                         WRONG_PASSWORD, CliTestCase, command, windows_path)
+                         WRONG_PASSWORD, CliTestCase, command, windows_path, run_suite)
 
 
 def as_decrypted(text):
@@ -389,6 +390,41 @@ class ChangedSource(CliTestCase):
                 self.assertEqual(self.listing(), ["f"])
 
 
+    def test_a_source_changed_in_the_pass_writes_nothing_to_standard_output(self):
+        """Standard output takes the output only after a complete pass, from
+        a scratch file in TMPDIR (here a folder of the test's, where the
+        job's progress is seen): a job that fails at its end adds nothing to
+        '-' or to a /dev/fd/N, which hold only what they held before."""
+        self.write("text.txt", self.BIG_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        os.mkdir(self.path("scratch"))
+        elsewhere = tempfile.mkdtemp(prefix="quillon-cli-output-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        log_path = os.path.join(elsewhere, "log")
+        environment = dict(os.environ, TMPDIR=self.path("scratch"))
+        for job, source, original in (("encrypt", "text.txt", self.BIG_TEXT), ("decrypt", "c.qL2", self.read("c.qL2"))):
+            for output in ("-", "/dev/fd/N"):
+                with self.subTest(job=job, output=output):
+                    self.write(source, original)
+                    with open(log_path, "wb") as log, tempfile.TemporaryFile() as stderr:
+                        log.write(b"kept\n")
+                        log.flush()
+                        destination = "-" if output == "-" else f"/dev/fd/{log.fileno()}"
+                        process = subprocess.Popen(command(job, source, destination), cwd=self.folder,
+                                                   stdin=subprocess.DEVNULL,
+                                                   stdout=log if output == "-" else subprocess.DEVNULL,
+                                                   stderr=stderr, pass_fds=(log.fileno(),), env=environment)
+                        caught = self.change_source_in_the_pass(process, source, rewrite_at_the_same_size)
+                        status = process.wait(timeout=120)
+                        stderr.seek(0)
+                        message = stderr.read().decode("utf-8")
+                    self.assertTrue(caught, "the job ended before its pass could be caught")
+                    self.assertEqual(status, 1, message)
+                    self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+                    with open(log_path, "rb") as log:
+                        self.assertEqual(log.read(), b"kept\n")
+                    self.assertEqual(os.listdir(self.path("scratch")), [])
+
     def test_a_destination_written_by_another_program_meanwhile_is_kept(self):
         self.write("text.txt", self.BIG_TEXT)
         self.write("out.qL2", b"older container")
@@ -452,4 +488,4 @@ class Refusals(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -8,7 +8,7 @@ import re
 import signal
 import unittest
 
-from cli_harness import CliTestCase, TerminalSession
+from cli_harness import CliTestCase, TerminalSession, run_suite
 
 COUNTING = "comptage de la source".encode("utf-8")
 
@@ -72,4 +72,4 @@ class ProgressBar(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

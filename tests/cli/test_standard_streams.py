@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from cli_harness import CANNOT_READ, CANNOT_WRITE, NEWLINE, ON_WINDOWS, CliTestCase, TerminalSession, command
+from cli_harness import CANNOT_READ, CANNOT_WRITE, NEWLINE, ON_WINDOWS, CliTestCase, TerminalSession, command, run_suite
 
 TEXT = "Déjà l'été.\nUne deuxième ligne.\n".encode("cp1252")
 DECODED = TEXT.replace(b"\n", NEWLINE)
@@ -174,4 +174,4 @@ class ClosedStandardStreams(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()
