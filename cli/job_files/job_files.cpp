@@ -13,6 +13,7 @@
 #include "quillon_engine.h"
 #include "refusal_reasons.h"
 #include "reports.h"
+#include "scratch_reports.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -37,12 +38,6 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             break;
     }
     return ReasonForOutputFailure(output, error);
-}
-
-// The reason with what was being done when it happened.
-std::string WithReason(const std::string& text, int error) {
-    const std::string reason = ReasonForError(error);
-    return reason.empty() ? text : text + " : " + reason;
 }
 
 // Reads and changes concern the source; writes and commits, the destination.
@@ -83,10 +78,11 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
         return true;
     }
     if (scratch != nullptr) std::fclose(scratch);
-    ReportJobError(JobOutcome::CannotRead, files->source,
-                   end == CopyEnd::ReadFailed
-                       ? ReasonForError(error)
-                       : WithReason("sa copie dans le dossier des fichiers temporaires a échoué", error));
+    if (end == CopyEnd::ReadFailed) {
+        ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(error));
+    } else {
+        ReportScratchFolderFailure(ScratchUse::Source, files->source, error);
+    }
     return false;
 }
 
@@ -202,8 +198,7 @@ bool OpenJobDestination(JobFiles* files) {
         if (appState.outputStream != nullptr) return true;
         const int reason = errno;
         AbandonJob(files);
-        ReportJobError(JobOutcome::CannotWrite, files->destination,
-                       WithReason("pas de fichier temporaire pour la sortie", reason));
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination, reason);
         return false;
     }
     // Registered first: the handler must know of the file as soon as it exists.
@@ -235,7 +230,11 @@ bool JobGoesOn(JobStep stepDone, JobFiles* files) {
 }
 
 int FinishJob(JobFiles* files) {
+    const int passError = errno;
     JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
+    // A descriptor's output is written into the scratch file: a failed write
+    // is the folder for temporary files' failure, not the descriptor's.
+    const bool scratchFailed = files->outputDescriptor >= 0 && outcome == JobOutcome::CannotWrite;
     // The failed read or write is the pass's last failed call: its errno is
     // the reason, unless both kinds failed and it could be either's.
     std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
@@ -279,7 +278,12 @@ int FinishJob(JobFiles* files) {
         }
         DiscardOnInterruption(nullptr);
     }
-    ReportOutcome(outcome, *files, reason);
+    if (scratchFailed) {
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination,
+                                   appState.readFailed && appState.writeFailed ? 0 : passError);
+    } else {
+        ReportOutcome(outcome, *files, reason);
+    }
     return outcome == JobOutcome::Done ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
 }
 

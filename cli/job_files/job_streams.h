@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform_files.h"
 
@@ -24,6 +25,11 @@ bool DescriptorWasClosed(int descriptor);
 // for anything that can be read where it stands (a pipe, a file, a socket),
 // NotRegular for a device (a terminal), Folder; Failed with errno set.
 SourceOpening KindOfStandardInput();
+
+// The folder for temporary files, as the scratch file finds it (UTF-8), and
+// the setting that chooses it (TMPDIR; on Windows TMP).
+std::string ScratchFolder();
+extern const char SCRATCH_FOLDER_SETTING[];
 
 // A new file with no name in the folder for temporary files (TMPDIR; the
 // system's otherwise), open for reading and writing in binary mode. The

@@ -17,12 +17,14 @@ namespace {
 constexpr int STANDARD_STREAMS = 3;
 bool closedAtStart[STANDARD_STREAMS] = {};
 
-std::string TemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
+}  // namespace
+
+const char SCRATCH_FOLDER_SETTING[] = "TMPDIR";
+
+std::string ScratchFolder() {
+    const char* folder = std::getenv(SCRATCH_FOLDER_SETTING);
     return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
 }
-
-}  // namespace
 
 void OpenClosedStandardStreams() {
     for (int descriptor = 0; descriptor < STANDARD_STREAMS; ++descriptor) {
@@ -48,7 +50,7 @@ SourceOpening KindOfStandardInput() {
 }
 
 FILE* OpenScratchFile() {
-    const std::string folder = TemporaryFolder();
+    const std::string folder = ScratchFolder();
     int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // A file system without unnamed files: a named one, unlinked at once.
