@@ -100,6 +100,12 @@ std::string ClosedDescriptorReason(int descriptor) {
     return "le descripteur " + std::to_string(descriptor) + " est fermé";
 }
 
+std::string RefusedOutputDescriptorReason(int descriptor, int error) {
+    if (error != EBADF) return ReasonForError(error);
+    if (descriptor == STANDARD_OUTPUT_DESCRIPTOR) return "la sortie standard est ouverte en lecture seule";
+    return "le descripteur " + std::to_string(descriptor) + " est ouvert en lecture seule";
+}
+
 std::string ReasonForRefusedSource(SourceOpening opening, int error) {
     switch (opening) {
         case SourceOpening::Failed:

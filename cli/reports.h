@@ -34,6 +34,10 @@ std::string ReasonForError(int errorNumber);
 // (standard input and output by their names), or is not open.
 std::string ClosedDescriptorReason(int descriptor);
 
+// Why an open output descriptor refuses the output (OutputDescriptorError
+// gave `error`): a folder, or opened for reading only.
+std::string RefusedOutputDescriptorReason(int descriptor, int error);
+
 enum class SourceOpening;
 
 // The French reason why OpenSourceFile refused a file to be read, as it

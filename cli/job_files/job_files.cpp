@@ -158,6 +158,13 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         ReportJobError(JobOutcome::CannotWrite, files->destination, ClosedDescriptorReason(files->outputDescriptor));
         return false;
     }
+    // Found now, not after a whole pass into the scratch file.
+    const int refused = files->outputDescriptor >= 0 ? OutputDescriptorError(files->outputDescriptor) : 0;
+    if (refused != 0) {
+        ReportJobError(JobOutcome::CannotWrite, files->destination,
+                       RefusedOutputDescriptorReason(files->outputDescriptor, refused));
+        return false;
+    }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
 
     const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);

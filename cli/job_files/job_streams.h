@@ -51,5 +51,10 @@ bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N), or -1 when it names none.
 int DescriptorNamedBy(const char* path);
 
+// What keeps an open `descriptor` from taking the output, asked before the
+// pass: EISDIR for a folder, EBADF for one opened for reading only; 0 when
+// nothing does (on Windows, always).
+int OutputDescriptorError(int descriptor);
+
 // Standard input passes bytes unchanged from now on (no CR LF on Windows).
 void SetStandardInputBinary();

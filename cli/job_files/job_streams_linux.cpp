@@ -94,4 +94,11 @@ int DescriptorNamedBy(const char* path) {
     return OwnDescriptorNamedBy(path);
 }
 
+int OutputDescriptorError(int descriptor) {
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+}
+
 void SetStandardInputBinary() {}

@@ -89,6 +89,10 @@ int DescriptorNamedBy(const char* /*path*/) {
     return -1;
 }
 
+int OutputDescriptorError(int /*descriptor*/) {
+    return 0;
+}
+
 void SetStandardInputBinary() {
     _setmode(_fileno(stdin), _O_BINARY);
 }

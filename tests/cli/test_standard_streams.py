@@ -173,5 +173,29 @@ class ClosedStandardStreams(CliTestCase):
                 self.assertEqual(self.listing(), ["a.txt"])
 
 
+    @unittest.skipIf(ON_WINDOWS, "POSIX descriptors")
+    def test_a_descriptor_that_cannot_take_the_output_is_refused_before_the_pass(self):
+        """Refused before anything is read or made: with TMPDIR missing, a
+        pass would fail on the scratch file and blame the folder instead."""
+        self.write("a.txt", TEXT)
+        for redirections, destination, reason in (
+                ("3< a.txt", "/dev/fd/3", "le descripteur 3 est ouvert en lecture seule"),
+                ("1< a.qL2", "-", "la sortie standard est ouverte en lecture seule"),
+                ("1< a.qL2", "/proc/self/fd/1", "la sortie standard est ouverte en lecture seule"),
+                ("3< .", "/dev/fd/3", "c'est un dossier")):
+            with self.subTest(redirections=redirections, destination=destination):
+                self.write("a.qL2", b"kept")
+                with open(self.path("a.txt"), "rb") as source:
+                    result = subprocess.run(["sh", "-c", f'exec "$@" {redirections}', "sh",
+                                             *command("encrypt", "-", destination)], cwd=self.folder,
+                                            stdin=source, capture_output=True,
+                                            env=dict(os.environ, TMPDIR=self.path("missing")), timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode("utf-8"),
+                                 f"quillon-cli: {destination}: {CANNOT_WRITE} ({reason})\n")
+                self.assertEqual(self.read("a.qL2"), b"kept")
+                self.assertEqual(self.listing(), ["a.qL2", "a.txt"])
+
+
 if __name__ == "__main__":
     run_suite()
