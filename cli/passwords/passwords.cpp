@@ -59,6 +59,10 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
         case TerminalInput::NotCp1252:
             ReportProblem(context, NOT_CP1252_TEXT);
             return false;
+        case TerminalInput::NotUtf8:
+            ReportProblem(context, "le mot de passe saisi n'est pas en UTF-8 : le terminal envoie un autre "
+                                   "codage que celui que le programme attend");
+            return false;
     }
     return false;
 }
