@@ -116,6 +116,9 @@ std::string ReasonForRefusedSource(SourceOpening opening, int error) {
             return "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard";
         case SourceOpening::NoWriter:
             return "c'est un tube nommé qu'aucun programme n'écrit";
+        case SourceOpening::Socket:
+            return "c'est un socket, qui ne s'ouvre pas comme un fichier ; passez ce qu'il donne par "
+                   "un tube ou l'entrée standard";
         case SourceOpening::Opened:
         case SourceOpening::Stream:
             break;

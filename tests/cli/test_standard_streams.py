@@ -138,6 +138,18 @@ class StandardInputAsSource(CliTestCase):
                     self.assertIn(reason, result.stderr)
                     self.assertEqual(self.listing(), ["folder"])
 
+    @unittest.skipIf(ON_WINDOWS, "a Unix socket's name")
+    def test_a_socket_named_as_source_says_it_is_a_socket(self):
+        import socket
+        with socket.socket(socket.AF_UNIX) as listening:
+            listening.bind(self.path("sock"))
+            for arguments in (("encrypt", "sock", "out"), ("decrypt", "--password-file", "sock", "sock", "out")):
+                with self.subTest(arguments[0]):
+                    result = self.run_cli(*arguments)
+                    self.assertFailsWith(result, 1, "sock: ")
+                    self.assertIn("(c'est un socket, qui ne s'ouvre pas comme un fichier", result.stderr)
+                    self.assertEqual(self.listing(), ["sock"])
+
 
 @unittest.skipIf(ON_WINDOWS, "POSIX descriptors closed at start")
 class ClosedStandardStreams(CliTestCase):
