@@ -12,6 +12,7 @@
 #include "platform_files.h"
 #include "quillon_engine.h"
 #include "refusal_reasons.h"
+#include "replace_notes.h"
 #include "reports.h"
 #include "scratch_reports.h"
 #include "terminal_progress.h"
@@ -33,6 +34,25 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::UnprotectedLink:
             return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
                    "que le système lui-même ne suivrait pas";
+        case SafeOutputRefusal::AclNotKept:
+            return "son ACL ne peut pas être donnée au fichier qui le remplace" +
+                   std::string(error == EINVAL ? " : elle nomme un utilisateur ou un groupe que ce système ne "
+                                                 "sait pas représenter (un espace de noms d'utilisateurs ?)"
+                                               : ReasonForError(error).empty() ? "" : " : " + ReasonForError(error)) +
+                   " ; il est laissé tel quel";
+        case SafeOutputRefusal::FolderRefusesNewFile:
+            return "accès refusé par le dossier : il ne permet pas d'y créer de fichier, or le résultat y est "
+                   "d'abord écrit dans un nouveau fichier";
+        case SafeOutputRefusal::StickyFolder:
+            return "accès refusé par le dossier : dans ce dossier partagé (sticky), seul le propriétaire du "
+                   "fichier ou du dossier peut le remplacer";
+        case SafeOutputRefusal::AttributesUnreadable:
+            return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
+                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
+                   " ; il est laissé tel quel";
+        case SafeOutputRefusal::UnreachableLinkTarget:
+            return "c'est un lien symbolique dont la cible est hors d'atteinte (un dossier de son chemin est "
+                   "introuvable ; /proc manque-t-il ?) ; il est laissé tel quel";
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -276,9 +296,12 @@ int FinishJob(JobFiles* files) {
     } else {
         if (outcome == JobOutcome::Done) {
             errno = 0;
+            const ReplaceNotes notes = NotesOf(files->output);
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
                 reason = ReasonForOutputFailure(files->output, errno);
+            } else {
+                SayWhatWasNotKept(files->destination, notes);
             }
         } else {
             DiscardSafeOutput(&files->output);
