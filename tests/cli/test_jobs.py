@@ -320,13 +320,14 @@ class ChangedSource(CliTestCase):
             time.sleep(0.001)
         return False
 
-    def assertFailsAsChanged(self, job, source, destination, change, expected=None):
+    def assertFailsAsChanged(self, job, source, destination, change, expected=None, stdout=subprocess.DEVNULL,
+                             pass_fds=(), env=None):
         """Runs the job, applies `change` to the source's path in its pass,
         and expects it to fail with `expected` (Erreur 004 for a changed
         source when None)."""
         with tempfile.TemporaryFile() as stderr:
             process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=stderr)
+                                       stdout=stdout, stderr=stderr, pass_fds=pass_fds, env=env)
             caught = self.change_source_in_the_pass(process, source, change)
             status = process.wait(timeout=120)
             stderr.seek(0)
@@ -406,21 +407,13 @@ class ChangedSource(CliTestCase):
             for output in ("-", "/dev/fd/N"):
                 with self.subTest(job=job, output=output):
                     self.write(source, original)
-                    with open(log_path, "wb") as log, tempfile.TemporaryFile() as stderr:
+                    with open(log_path, "wb") as log:
                         log.write(b"kept\n")
                         log.flush()
                         destination = "-" if output == "-" else f"/dev/fd/{log.fileno()}"
-                        process = subprocess.Popen(command(job, source, destination), cwd=self.folder,
-                                                   stdin=subprocess.DEVNULL,
-                                                   stdout=log if output == "-" else subprocess.DEVNULL,
-                                                   stderr=stderr, pass_fds=(log.fileno(),), env=environment)
-                        caught = self.change_source_in_the_pass(process, source, rewrite_at_the_same_size)
-                        status = process.wait(timeout=120)
-                        stderr.seek(0)
-                        message = stderr.read().decode("utf-8")
-                    self.assertTrue(caught, "the job ended before its pass could be caught")
-                    self.assertEqual(status, 1, message)
-                    self.assertEqual(message, f"quillon-cli: {source}: {self.SOURCE_CHANGED}")
+                        self.assertFailsAsChanged(job, source, destination, rewrite_at_the_same_size,
+                                                  stdout=log if output == "-" else subprocess.DEVNULL,
+                                                  pass_fds=(log.fileno(),), env=environment)
                     with open(log_path, "rb") as log:
                         self.assertEqual(log.read(), b"kept\n")
                     self.assertEqual(os.listdir(self.path("scratch")), [])

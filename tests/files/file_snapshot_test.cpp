@@ -85,12 +85,22 @@ TEST(FileSnapshot, SnapshotsDifferingInOneFieldAreDifferent) {
     }
 }
 
+// A modification time in whole seconds, given to `path`, that the file can
+// be given back later: the C runtime of the Windows build sets times in
+// seconds only.
+fs::file_time_type GiveARoundTime(const std::string& path) {
+    const fs::file_time_type time =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path)) - std::chrono::seconds(10);
+    fs::last_write_time(path, time);
+    return time;
+}
+
 // A growth whose modification time is put back: on Windows only the size
 // tells it, and everywhere the snapshots must differ.
 TEST_F(FileSnapshotTest, AGrowthWithItsTimePutBackIsAChange) {
     const std::string path = PathOf("grown");
     WriteFile(path, "the text");
-    const auto time = fs::last_write_time(path);
+    const fs::file_time_type time = GiveARoundTime(path);
     const FileSnapshot before = SnapshotOfPath(path.c_str());
     ASSERT_TRUE(before.taken);
     LetTheClockMove();
@@ -108,7 +118,7 @@ TEST_F(FileSnapshotTest, AGrowthWithItsTimePutBackIsAChange) {
 TEST_F(FileSnapshotTest, ARewriteWithItsTimePutBackShowsInTheChangeTime) {
     const std::string path = PathOf("rewritten");
     WriteFile(path, "the text");
-    const auto time = fs::last_write_time(path);
+    const fs::file_time_type time = GiveARoundTime(path);
     const FileSnapshot before = SnapshotOfPath(path.c_str());
     LetTheClockMove();
     WriteFile(path, "THE TEXT");

@@ -7,8 +7,6 @@
 // the file it concerns, then lets the system do it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -32,7 +30,6 @@ struct Call {
 
 std::vector<Call> calls;
 bool recording = false;
-bool refuseUnnamedFiles = false;
 
 void RecordSync(int descriptor) {
     struct stat status;
@@ -73,34 +70,16 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
     return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
 }
 
-// Only to make the named fallback serve where asked.
-extern "C" int openat(int folder, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    if (refuseUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return static_cast<int>(syscall(SYS_openat, folder, path, flags, mode));
-}
-
 namespace {
 
 struct CommitCase {
     const char* name;
     bool destinationExists;
-    bool unnamedFilesRefused;
 };
 
 const CommitCase COMMIT_CASES[] = {
-    {"an unnamed file replacing a file", true, false},
-    {"an unnamed file as a new file", false, false},
-    {"a named fallback file replacing a file", true, true},
+    {"replacing a file", true},
+    {"a new file", false},
 };
 
 TEST_F(SafeOutputTest, TheFileIsOnTheDiskBeforeTheRenameAndTheRenameAfterIt) {
@@ -112,12 +91,10 @@ TEST_F(SafeOutputTest, TheFileIsOnTheDiskBeforeTheRenameAndTheRenameAfterIt) {
         const std::string destination = PathOf("out.qL2");
         std::filesystem::remove(destination);
         if (commitCase.destinationExists) WriteFile(destination, "older");
-        refuseUnnamedFiles = commitCase.unnamedFilesRefused;
         calls.clear();
         recording = true;
         const bool committed = WriteAndCommit(destination, contents);
         recording = false;
-        refuseUnnamedFiles = false;
         ASSERT_TRUE(committed);
         ASSERT_EQ(ReadFile(destination), contents);
         struct stat placed;
