@@ -99,7 +99,8 @@ class NamesShown(CliTestCase):
                 self.assertOneLineNaming(self.run_raw("decrypt", b"--password-file", raw, b"c.qL2", b"out.txt"), 1,
                                          f"quillon-cli: {shown}: impossible de lire le fichier de mot de passe")
                 result = self.run_raw("encrypt", b"a", b"b", raw)
-                self.assertIn(f"quillon-cli: argument en trop : « {shown} »\n", result.stderr.decode("utf-8"))
+                self.assertIn(f"quillon-cli: argument en trop : « {shown} »\n",
+                              result.stderr.decode("utf-8").replace("\r\n", "\n"))
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(self.listing(), ["text.txt"])
 
