@@ -174,8 +174,10 @@ class PasswordAndTextOnOneInput(CliTestCase):
             "pipe, /dev/stdin": ('cat ensemble | "$@" --password-file /dev/stdin - out', False),
             "file redirected, /dev/stdin": ('"$@" --password-file /dev/stdin - out < ensemble', False),
             "pipe on descriptor 3": ('"$@" --password-file /dev/fd/3 /dev/fd/3 out 3< <(cat ensemble)', False),
-            "named pipe as both": ('mkfifo fifo && { cat ensemble > fifo & } && '
-                                   '"$@" --password-file fifo fifo out', False),
+            # The shell holds the reading end until the program has it, so
+            # that the writer is there first and no write finds no reader.
+            "named pipe as both": ('mkfifo fifo && { cat ensemble > fifo & } && exec 3< fifo && '
+                                   '"$@" --password-file fifo fifo out 3<&-', False),
         }
         for name, (line, on_windows) in cases.items():
             if ON_WINDOWS and not on_windows:
