@@ -67,6 +67,12 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
     return false;
 }
 
+// "impossible de lire le fichier de mot de passe", with the reason when there is one.
+void ReportUnreadable(const std::string& path, const std::string& reason) {
+    const std::string text = UNREADABLE_FILE_TEXT;
+    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+}
+
 void FillWithSpaces(char* buffer) {
     std::memset(buffer, ' ', PASSWORD_BUFFER_SIZE);
 }
@@ -87,8 +93,7 @@ FILE* OpenPasswordFile(const std::string& path) {
     } else {
         reason = ReasonForRefusedSource(opening, errno);
     }
-    const std::string text = UNREADABLE_FILE_TEXT;
-    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+    ReportUnreadable(path, reason);
     return nullptr;
 }
 
@@ -102,7 +107,7 @@ int PasswordDescriptor(const std::string& path, FILE** opened) {
     const int own = path == STANDARD_INPUT_NAME ? STANDARD_INPUT_DESCRIPTOR : DescriptorNamedBy(path.c_str());
     if (own >= 0) {
         if (!DescriptorWasClosed(own)) return own;
-        ReportProblem(path, std::string(UNREADABLE_FILE_TEXT) + " (" + ClosedDescriptorReason(own) + ")");
+        ReportUnreadable(path, ClosedDescriptorReason(own));
         return -1;
     }
     *opened = OpenPasswordFile(path);
@@ -142,8 +147,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     const std::string reason = ReasonForError(errno);
     ClosePasswordFile(opened);
     if (reading == LineReading::Failed) {
-        const std::string text = UNREADABLE_FILE_TEXT;
-        ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+        ReportUnreadable(path, reason);
         return false;
     }
     if (reading == LineReading::TooLong) {
