@@ -1,0 +1,23 @@
+// The folder's own rules, as the kernel applies them to the caller.
+#include "folder_rules_linux.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool FolderAllowsOutput(SafeOutput* output, const DestinationPlace& place) {
+    if (faccessat(output->folder, ".", W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        output->refusal = SafeOutputRefusal::FolderRefusesNewFile;
+        return false;
+    }
+    if (place.kind != DestinationKind::RegularFile) return true;
+    struct stat folder;
+    if (fstat(output->folder, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return true;
+    // Root passes the sticky rule (CAP_FOWNER), as the owners do.
+    const uid_t caller = geteuid();
+    if (caller == 0 || caller == place.status.st_uid || caller == folder.st_uid) return true;
+    output->refusal = SafeOutputRefusal::StickyFolder;
+    errno = EPERM;
+    return false;
+}
