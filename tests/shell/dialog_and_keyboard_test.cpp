@@ -242,7 +242,13 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     BringToFront(quillon);
     PressKeys({VK_RETURN});
     PressKeys({VK_ESCAPE});
-    ASSERT_TRUE(WaitUntilIdle(quillon));
+    // A sent message is answered before keys not yet read, and keys are read
+    // in order: Alt+P behind the two clears the box only once they are
+    // handled, and only in the main window.
+    PressKeys({VK_MENU, 'P'});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(quillon.mainWindow) || !PasswordBoxTicked(); }, STEP_TIMEOUT_MS))
+        << "Enter or Escape took the keys from the window";
+    ASSERT_TRUE(IsWindow(quillon.mainWindow)) << "Enter or Escape closed the window";
     ExpectNoDialog();
-    EXPECT_TRUE(PasswordBoxTicked());
+    EXPECT_FALSE(PasswordBoxTicked());
 }
