@@ -239,16 +239,19 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     ASSERT_TRUE(WaitForDialogToClose(box));
     ASSERT_TRUE(WaitUntilIdle(quillon));
 
-    BringToFront(quillon);
-    PressKeys({VK_RETURN});
-    PressKeys({VK_ESCAPE});
     // A sent message is answered before keys not yet read, and keys are read
-    // in order: Alt+P behind the two clears the box only once they are
-    // handled, and only in the main window.
-    PressKeys({VK_MENU, 'P'});
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(quillon.mainWindow) || !PasswordBoxTicked(); }, STEP_TIMEOUT_MS))
-        << "Enter or Escape took the keys from the window";
-    ASSERT_TRUE(IsWindow(quillon.mainWindow)) << "Enter or Escape closed the window";
-    ExpectNoDialog();
-    EXPECT_FALSE(PasswordBoxTicked());
+    // in order: Alt+P behind a key changes the box only once that key has
+    // been handled, and only in the main window.
+    for (WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Escape");
+        BringToFront(quillon);
+        const bool ticked = PasswordBoxTicked();
+        PressKeys({key});
+        PressKeys({VK_MENU, 'P'});
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(quillon.mainWindow) || PasswordBoxTicked() != ticked; },
+                            STEP_TIMEOUT_MS))
+            << "the key took the keyboard from the window";
+        ASSERT_TRUE(IsWindow(quillon.mainWindow)) << "the key closed the window";
+        ExpectNoDialog();
+    }
 }
