@@ -30,7 +30,8 @@ shares_our_tmp() {  # PID
 }
 
 folder_before=$(ls -A "$build")
-env "$mark" "$root/scripts/wine-own-desktop" "$build" notepad </dev/null >/dev/null 2>&1 &
+# Should this check itself be killed, the kernel kills the script too.
+setpriv --pdeathsig KILL -- env "$mark" "$root/scripts/wine-own-desktop" "$build" notepad </dev/null >/dev/null 2>&1 &
 runner=$!
 
 # Up means: the program, its Wine server and its X server all run.
