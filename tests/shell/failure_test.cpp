@@ -47,33 +47,55 @@ bool CutFile(const std::string& path, LONGLONG size) {
     return cut;
 }
 
-// Suspends quillon's thread again and again until its bar has moved, which
-// it does only in the pass, and then, while the thread is still suspended,
-// cuts `source` to a third if quillon has not read it to its end. Deciding
-// on a suspended thread leaves no race; false when the source was not cut.
+// Quillon's thread, stopped: SuspendThread alone may return before it stops,
+// GetThreadContext only once it has.
+void StopThread(HANDLE thread) {
+    SuspendThread(thread);
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(thread, &context);
+}
+
+// Where quillon stands in `source`, through a duplicate of its handle.
+LONGLONG PositionOf(HANDLE reader) {
+    LARGE_INTEGER position{};
+    SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT);
+    return position.QuadPart;
+}
+
+// Cuts `source` to a third while quillon's pass is reading it, deciding on a
+// stopped thread; false when the pass was not caught. Before the pass,
+// quillon counts the source to its end, then pauses for seconds; the pass
+// reads it again from its start, in blocks of 64 KiB. Its bar cannot tell:
+// it is drawn at most every 100 ms, and a pass of 20 MB may be over by then.
+// So the thread stays stopped and runs in slices of about a millisecond,
+// its reading position looked at between them: the first position short of
+// the end after the count's end is the pass, which has more blocks to read.
 bool CutSourceDuringThePass(const Quillon& quillon, const std::string& source) {
-    HANDLE reader = DuplicateQuillonsHandleOn(quillon, source);
+    // Quillon opens the source once its save dialog has gone, a moment after.
+    HANDLE reader = nullptr;
+    WaitFor([&] { return (reader = DuplicateQuillonsHandleOn(quillon, source)) != nullptr; }, STEP_TIMEOUT_MS);
     if (reader == nullptr) return false;
     LARGE_INTEGER size{};
     GetFileSizeEx(reader, &size);
+    const HANDLE thread = quillon.process.hThread;
+    bool counted = false;
     bool cut = false;
-    bool inThePass = false;
     const DWORD start = GetTickCount();
-    while (!inThePass && GetTickCount() - start < STEP_TIMEOUT_MS) {
-        SuspendThread(quillon.process.hThread);
-        // Returns once the thread has stopped; SuspendThread alone may return before.
-        CONTEXT context{};
-        context.ContextFlags = CONTEXT_CONTROL;
-        GetThreadContext(quillon.process.hThread, &context);
-        inThePass = FilledPartOfBar(quillon) > 0.0;
-        LARGE_INTEGER position{};
-        if (inThePass && SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
-            position.QuadPart < size.QuadPart) {
+    StopThread(thread);
+    while (GetTickCount() - start < STEP_TIMEOUT_MS) {
+        const LONGLONG position = PositionOf(reader);
+        if (position == size.QuadPart) {
+            counted = true;
+        } else if (counted) {
             cut = CutFile(source, size.QuadPart / 3);
+            break;
         }
-        ResumeThread(quillon.process.hThread);
-        Sleep(5);
+        ResumeThread(thread);
+        Sleep(1);
+        StopThread(thread);
     }
+    ResumeThread(thread);
     CloseHandle(reader);
     return cut;
 }
