@@ -15,6 +15,17 @@ void OnAbout(HWND window) {
     SetFocus(window);
 }
 
+// Enter in the main window: the dialog-style handling of the message loop
+// sends IDOK, since the window has no default button; Enter presses the
+// control that has the focus, as Space does.
+void OnEnter(HWND window) {
+    const HWND focus = GetFocus();
+    // The four controls that Tab reaches, and no label.
+    if (focus != nullptr && GetParent(focus) == window && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP) != 0) {
+        SendMessageW(focus, BM_CLICK, 0, 0);
+    }
+}
+
 void OnCommand(HWND window, WORD commandId) {
     switch (commandId) {
         case CMD_ENCRYPT:
@@ -29,7 +40,10 @@ void OnCommand(HWND window, WORD commandId) {
         case CMD_PASSWORD:
             TogglePasswordMode();
             break;
-        default:  // also IDOK and IDCANCEL, which Enter and Escape send
+        case IDOK:
+            OnEnter(window);
+            break;
+        default:  // also IDCANCEL, which Escape sends
             break;
     }
 }

@@ -29,8 +29,9 @@ constexpr DWORD MAIN_WINDOW_STYLE = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
 
 constexpr DWORD GROUP_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD LABEL_STYLE = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
-constexpr DWORD PUSH_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
-constexpr DWORD CHECK_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX;
+// The buttons and the check box are reached with Tab, as in a dialog.
+constexpr DWORD PUSH_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD CHECK_BOX_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD PROGRESS_BAR_STYLE = WS_CHILD | WS_VISIBLE;
 constexpr DWORD ICON_STYLE = WS_CHILD | WS_VISIBLE | SS_ICON;
 
@@ -47,8 +48,8 @@ struct ChildControl {
     bool usesGuiFont;
 };
 
-// In creation order: the order is part of the window (it is the order in
-// which the system walks the children, for keyboard handling too).
+// In creation order. The check box, created last of the column, is moved
+// up to its place on the screen for the Tab order (see CreateChildControls).
 const ChildControl CHILD_CONTROLS[] = {
     {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
     {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
@@ -116,11 +117,16 @@ void CreateChildControls() {
             SendMessageA(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));
         }
     }
+    // Tab follows the order of the children: down the column as it reads,
+    // "Avec &Password" between "&Décrypter" and "&A Propos...", where it stands.
+    SetWindowPos(windowHandles.passwordCheckBox, windowHandles.decryptButton, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// Dialog-style keyboard handling makes the underlined letters work (Alt+C,
-// Alt+D, Alt+P, Alt+A press their buttons). Enter and Escape then arrive as
-// commands 1 and 2, which the window ignores.
+// Dialog-style keyboard handling: the underlined letters (Alt+C, Alt+D,
+// Alt+P, Alt+A) press their buttons, Tab and Shift+Tab move the focus along
+// the column, Space presses the focused control. Enter and Escape arrive as
+// commands 1 and 2 (command_handling.cpp).
 int RunMessageLoop() {
     MSG message{};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -246,3 +246,69 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     ExpectNoDialog();
     EXPECT_TRUE(PasswordBoxTicked());
 }
+
+// Catches a window that Tab does not enter: from the start, the focus is on
+// the window itself, and the first Tab must reach "&Crypter".
+TEST_F(Keyboard, TabThenSpaceFromTheStartOpensTheOpenDialog) {
+    BringToFront(quillon);
+    ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, CMD_ENCRYPT); }, STEP_TIMEOUT_MS))
+        << "Tab did not reach \"&Crypter\"";
+    PressKeys({VK_SPACE});
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr) << "Space did not press \"&Crypter\"";
+    CancelDialog(openDialog);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+}
+
+// Catches a control Tab skips, an order other than the column's from top to
+// bottom, no way back with Shift+Tab, a focused control drawn without its
+// focus mark (or keeping it once left), and Enter or Space that press
+// nothing or another control.
+TEST_F(Keyboard, TabAndShiftTabWalkTheColumnAndEnterOrSpacePressTheFocusedControl) {
+    const int column[] = {CMD_ENCRYPT, CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT};
+    std::vector<std::vector<DWORD>> atRest;
+    for (int command : column) atRest.push_back(ScreenPixels(Button(quillon, command)));
+    BringToFront(quillon);
+    ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
+
+    auto focusReaches = [&](int command) {
+        return WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, command); }, STEP_TIMEOUT_MS);
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("Tab number " + std::to_string(i + 1));
+        PressKeys({VK_TAB});
+        ASSERT_TRUE(focusReaches(column[i])) << "the focus is on " << Describe(FocusedWindowOf(quillon));
+        HWND control = Button(quillon, column[i]);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(control) != atRest[static_cast<std::size_t>(i)]; }, 5000))
+            << "no focus mark on " << Describe(control);
+        if (i > 0) {
+            HWND left = Button(quillon, column[i - 1]);
+            EXPECT_TRUE(WaitFor([&] { return ScreenPixels(left) == atRest[static_cast<std::size_t>(i - 1)]; }, 5000))
+                << "the focus mark stays on " << Describe(left);
+        }
+    }
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(focusReaches(CMD_ENCRYPT)) << "Tab does not come round to the top";
+    PressKeys({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(focusReaches(CMD_ABOUT)) << "Shift+Tab does not go back";
+
+    PressKeys({VK_RETURN});
+    HWND box = WaitForMessageBox(quillon);
+    ASSERT_NE(box, nullptr) << "Enter did not press \"&A Propos...\"";
+    Press(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitForDialogToClose(box));
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+
+    // The box gave the focus back to the window itself.
+    BringToFront(quillon);
+    for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+    ASSERT_TRUE(focusReaches(CMD_PASSWORD));
+    PressKeys({VK_SPACE});
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Space did not tick the box";
+    PressKeys({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return !PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Enter did not untick the box";
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectNoDialog();
+}
