@@ -10,6 +10,7 @@
 #include "cp1252.h"
 #include "interruption.h"
 #include "messages.h"
+#include "password_messages.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -52,8 +53,7 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
             ReportProblem(context, "saisie du mot de passe interrompue");
             return false;
         case TerminalInput::NotCp1252:
-            ReportProblem(context, "le mot de passe contient un caractère qui n'existe pas "
-                                   "en Windows-1252");
+            ReportProblem(context, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
             return false;
     }
     return false;
@@ -127,8 +127,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
             ReportProblem(path, "le fichier de mot de passe n'est pas en UTF-8");
             return false;
         case Cp1252Conversion::NoCp1252Byte:
-            ReportProblem(path, "le mot de passe contient un caractère qui n'existe pas "
-                                "en Windows-1252");
+            ReportProblem(path, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
             return false;
     }
     return false;
@@ -160,8 +159,7 @@ void PutNewPassword(const std::string& cp1252) {
 
     const std::size_t endMark = cp1252.find(static_cast<char>(PASSWORD_END_MARK));
     if (endMark != std::string::npos) {
-        ReportProblem("", "attention : le caractère « £ » termine un mot de passe ; seuls les " +
-                              std::to_string(endMark) + " caractères qui le précèdent comptent");
+        ReportProblem("", Cp1252ToUtf8(EndMarkCutText(endMark)));
     }
 }
 

@@ -2,7 +2,6 @@
 // masking, the length limit), the About box, the keyboard letters of the main window and the
 // boxes that leave the main window usable.
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "commands.h"
@@ -18,25 +17,6 @@ HWND FocusedWindowOf(const Quillon& quillon) {
     info.cbSize = sizeof info;
     GetGUIThreadInfo(quillon.process.dwThreadId, &info);
     return info.hwndFocus;
-}
-
-// Keys as the keyboard sends them, to whichever window has the focus.
-void PressKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = key;
-        inputs.push_back(down);
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT up{};
-        up.type = INPUT_KEYBOARD;
-        up.ki.wVk = *--key;
-        up.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(up);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 RECT ScreenRect(HWND window) {
