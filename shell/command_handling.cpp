@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "command_handling.h"
 #include "given_files.h"
+#include "message_box.h"
 #include "password_mode.h"
 #include "texts.h"
 #include "workflows.h"
@@ -11,7 +12,7 @@
 namespace {
 
 void OnAbout(HWND window) {
-    MessageBoxA(nullptr, ABOUT_TEXT, WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, ABOUT_TEXT, MB_OK | MB_ICONINFORMATION);
     SetFocus(window);
 }
 
@@ -65,6 +66,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             OnCommandLineFile(window);
             return 0;
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -8,7 +8,7 @@
 
 #include "file_name_texts.h"
 #include "job_paths.h"
-#include "texts.h"
+#include "message_box.h"
 #include "wide_text.h"
 #include "windows_paths.h"
 
@@ -77,8 +77,7 @@ bool HasExtension(const std::wstring& path) {
 }
 
 int Tell(HWND owner, const char* text, const std::wstring& path, UINT flags, const char* end = "") {
-    const std::wstring message = FromWindows1252(text) + path + FromWindows1252(end);
-    return MessageBoxW(owner, message.c_str(), FromWindows1252(WINDOW_TITLE).c_str(), flags);
+    return ShowMessageBox(owner, FromWindows1252(text) + path + FromWindows1252(end), flags);
 }
 
 // Checks a name too long for the dialog as the dialog would. True when the

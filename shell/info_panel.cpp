@@ -9,6 +9,7 @@
 #include "job_paths.h"
 #include "job_pauses.h"
 #include "texts.h"
+#include "wide_text.h"
 #include "window_handles.h"
 #include "window_progress.h"
 
@@ -55,9 +56,10 @@ void ShowJobFiles() {
 
 void ResetInfoPanel() {
     Sleep(JOB_PAUSES.beforeReset);
-    SetWindowTextA(windowHandles.sourceNameLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.sourcePathLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.resultNameLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.resultPathLabel, UNKNOWN_FILE_TEXT);
+    const std::wstring unknown = FromWindows1252(UNKNOWN_FILE_TEXT);
+    SetWindowTextW(windowHandles.sourceNameLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.sourcePathLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.resultNameLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.resultPathLabel, unknown.c_str());
     ResetProgressDisplay();
 }

@@ -21,7 +21,7 @@ MainWindowHandles windowHandles;
 
 namespace {
 
-constexpr char MAIN_WINDOW_CLASS[] = "QUIL";
+constexpr wchar_t MAIN_WINDOW_CLASS[] = L"QUIL";
 constexpr int MAIN_WINDOW_WIDTH = 492;
 constexpr int MAIN_WINDOW_HEIGHT = 236;
 // Visible, system menu and minimize box; no maximize box and no sizing border.
@@ -71,7 +71,7 @@ const ChildControl CHILD_CONTROLS[] = {
 };
 
 bool RegisterMainWindowClass() {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = MainWindowProc;
@@ -81,7 +81,7 @@ bool RegisterMainWindowClass() {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     windowClass.lpszClassName = MAIN_WINDOW_CLASS;
     windowClass.hIconSm = windowHandles.appIcon;
-    return RegisterClassExA(&windowClass) != 0;
+    return RegisterClassExW(&windowClass) != 0;
 }
 
 HWND CreateMainWindow() {
@@ -89,13 +89,14 @@ HWND CreateMainWindow() {
     // puts its edge just left of the screen's.
     const int x = (GetSystemMetrics(SM_CXSCREEN) - MAIN_WINDOW_WIDTH) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - MAIN_WINDOW_HEIGHT) / 2;
-    return CreateWindowExA(0, MAIN_WINDOW_CLASS, WINDOW_TITLE, MAIN_WINDOW_STYLE, x, y,
+    return CreateWindowExW(0, MAIN_WINDOW_CLASS, FromWindows1252(WINDOW_TITLE).c_str(), MAIN_WINDOW_STYLE, x, y,
                            MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr, nullptr,
                            windowHandles.moduleInstance, nullptr);
 }
 
-// The children are Unicode windows, so that the info panel shows any file
-// name; their texts are the program's Windows-1252 bytes.
+// The window and its children are Unicode windows, so that the info panel
+// shows any file name and every text reads the same whatever the system's
+// code page; the texts are the program's Windows-1252 bytes, converted.
 void CreateChildControls() {
     for (const ChildControl& control : CHILD_CONTROLS) {
         const HWND parent = control.parent == ParentWindow::Main ? windowHandles.mainWindow : windowHandles.progressBar;
@@ -108,13 +109,13 @@ void CreateChildControls() {
         *control.handle = child;
         ShowWindow(child, SW_SHOWNORMAL);
         if (control.usesGuiFont) {
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
         }
         if (child == windowHandles.progressBar) {
-            SendMessageA(child, PBM_SETRANGE, 0, MAKELPARAM(BAR_MINIMUM, BAR_MAXIMUM));
+            SendMessageW(child, PBM_SETRANGE, 0, MAKELPARAM(BAR_MINIMUM, BAR_MAXIMUM));
         }
         if (child == windowHandles.iconStatic) {
-            SendMessageA(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));
+            SendMessageW(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));
         }
     }
     // Tab follows the order of the children: down the column as it reads,
@@ -129,10 +130,10 @@ void CreateChildControls() {
 // commands 1 and 2 (command_handling.cpp).
 int RunMessageLoop() {
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageA(windowHandles.mainWindow, &message)) continue;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(windowHandles.mainWindow, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -141,7 +142,7 @@ int RunMessageLoop() {
 
 int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
     windowHandles.moduleInstance = moduleInstance;
-    windowHandles.appIcon = LoadIconA(moduleInstance, APP_ICON_NAME);
+    windowHandles.appIcon = LoadIconW(moduleInstance, L"" APP_ICON_NAME);
     if (!RegisterMainWindowClass()) return 1;
     InitCommonControls();
 

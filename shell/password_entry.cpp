@@ -5,10 +5,9 @@
 #include <string>
 
 #include "container_format.h"
+#include "message_box.h"
 #include "password_messages.h"
 #include "quillon_engine.h"
-#include "texts.h"
-#include "wide_text.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ void TellAboutPassword(HWND dialog, std::string text, UINT icon) {
     // quillon-cli puts the text after its name; the box makes it a sentence.
     if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
     text += '.';
-    MessageBoxW(dialog, FromWindows1252(text.c_str()).c_str(), FromWindows1252(WINDOW_TITLE).c_str(),
-                MB_OK | icon);
+    ShowMessageBox(dialog, text.c_str(), MB_OK | icon);
 }
 
 INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, const PasswordDialogOutcomes& outcomes,
