@@ -8,6 +8,7 @@
 
 #include "job_paths.h"
 #include "job_pauses.h"
+#include "repaint.h"
 #include "texts.h"
 #include "wide_text.h"
 #include "window_handles.h"
@@ -46,12 +47,15 @@ std::wstring FittedFileTitle(const wchar_t* path) {
 }  // namespace
 
 // Wide calls on the labels, which are Unicode windows: a name outside the
-// ANSI code page shows as it is.
+// ANSI code page shows as it is. A label given a text only marks itself to
+// be drawn again, which the job's thread would do once the job is over: the
+// screen would show the files of the job before through this one's pauses.
 void ShowJobFiles() {
     SetWindowTextW(windowHandles.sourceNameLabel, FittedFileTitle(jobPaths.input).c_str());
     SetWindowTextW(windowHandles.sourcePathLabel, jobPaths.input);
     SetWindowTextW(windowHandles.resultNameLabel, FittedFileTitle(jobPaths.output).c_str());
     SetWindowTextW(windowHandles.resultPathLabel, jobPaths.output);
+    RepaintNow(windowHandles.mainWindow);
 }
 
 void ResetInfoPanel() {
