@@ -9,6 +9,7 @@
 #include "job_paths.h"
 #include "job_pauses.h"
 #include "repaint.h"
+#include "shortened_texts.h"
 #include "texts.h"
 #include "wide_text.h"
 #include "window_handles.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-// What the name labels have room for; a longer title is cut and ends in "...".
+// What the name labels have room for; a longer title is cut and ends in the cut mark.
 constexpr std::size_t SHOWN_TITLE_LENGTH = 19;
-constexpr wchar_t CUT_MARK[] = L"...";
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The title of `path` as the system shows it, fitted to the name label: the
 // label is always set from a title of this job, never from an earlier one,
@@ -37,7 +35,7 @@ std::wstring FittedFileTitle(const wchar_t* path) {
         title = name;
     }
     if (title.size() > SHOWN_TITLE_LENGTH) {
-        std::size_t kept = SHOWN_TITLE_LENGTH - (sizeof CUT_MARK / sizeof CUT_MARK[0] - 1);
+        std::size_t kept = SHOWN_TITLE_LENGTH - CUT_MARK_LENGTH;
         if (IsHighSurrogate(title[kept - 1])) --kept;
         title = title.substr(0, kept) + CUT_MARK;
     }

@@ -29,6 +29,11 @@ constexpr DWORD MAIN_WINDOW_STYLE = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
 
 constexpr DWORD GROUP_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
 constexpr DWORD LABEL_STYLE = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
+// The labels that show a job's files: an '&' in a name is no mnemonic, and
+// a path too long for its label is drawn cut in the middle, its file name
+// whole (the label keeps the whole path).
+constexpr DWORD FILE_NAME_LABEL_STYLE = LABEL_STYLE | SS_NOPREFIX;
+constexpr DWORD FILE_PATH_LABEL_STYLE = FILE_NAME_LABEL_STYLE | SS_PATHELLIPSIS;
 // The buttons and the check box are reached with Tab, as in a dialog.
 constexpr DWORD PUSH_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD CHECK_BOX_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -53,13 +58,13 @@ struct ChildControl {
 const ChildControl CHILD_CONTROLS[] = {
     {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
     {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourceNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourceNameLabel, "STATIC", "Inconnu", FILE_NAME_LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
     {&windowHandles.sourcePathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 50, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourcePathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourcePathLabel, "STATIC", "Inconnu", FILE_PATH_LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
     {&windowHandles.resultNameCaption, "STATIC", "Fichier G\xE9n\xE9r\xE9: ", LABEL_STYLE, 20, 70, 100, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultNameLabel, "STATIC", "Inconnu", FILE_NAME_LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
     {&windowHandles.resultPathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 90, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultPathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultPathLabel, "STATIC", "Inconnu", FILE_PATH_LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
     {&windowHandles.progressGroup, "BUTTON", "Progression:", GROUP_BOX_STYLE, 10, 130, 350, 70, ParentWindow::Main, 0, true},
     {&windowHandles.progressBar, PROGRESS_CLASSA, nullptr, PROGRESS_BAR_STYLE, 23, 158, 323, 25, ParentWindow::Main, 0, false},
     {&windowHandles.percentLabel, "STATIC", "  0%", LABEL_STYLE, 145, 5, 30, 15, ParentWindow::ProgressBar, 0, true},

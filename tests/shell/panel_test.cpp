@@ -62,3 +62,90 @@ TEST_F(Panel, ShowsThisJobsFilesDuringItsPauseNotThoseOfTheJobBefore) {
     EXPECT_TRUE(duringThePause == SettledPanelPixels(quillon))
         << "during the pause the panel did not show the files of its job";
 }
+
+namespace {
+
+// Folders below `base` until the path is longer than `length` characters.
+std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
+    std::wstring folder = base;
+    while (folder.size() <= length) {
+        folder += L"un dossier au nom assez long\\";
+        CreateDirectoryW(Extended(folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+struct Drawing {
+    std::vector<DWORD> pixels;
+    std::wstring shown;  // the text as drawn, cut where it was cut
+};
+
+// `text` drawn as a label of `size` draws a path too long for it: in the
+// window's font, black on `background`, on one line, cut in the middle.
+Drawing PathDrawnAsALabel(const std::wstring& text, SIZE size, DWORD background) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ previousFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    RECT all{0, 0, size.cx, size.cy};
+    HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    std::wstring shown = text + std::wstring(8, L'\0');
+    DrawTextW(memory, &shown[0], static_cast<int>(text.size()), &all,
+              DT_LEFT | DT_NOPREFIX | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    Drawing drawing{std::vector<DWORD>(first, first + size.cx * size.cy), shown.c_str()};
+    for (DWORD& pixel : drawing.pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return drawing;
+}
+
+}  // namespace
+
+// Catches a path label that shows the start of a long path and loses the
+// file name past its edge, or wraps the path at its blanks.
+TEST_F(Panel, DrawsALongPathCutInTheMiddleWithItsFileNameWhole) {
+    const std::wstring deep = DeepFolder(Widen(folder), 200);
+    const std::string password = "clef";
+    WriteFileBytes(deep + L"lettre.qL2", MakeContainer(SAMPLE_TEXT, &password));
+    StartJob(CMD_DECRYPT, deep + L"lettre.qL2", deep + L"lettre lue.txt");
+    HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    ASSERT_NE(dialog, nullptr);
+    AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    SettledPanelPixels(quillon);
+
+    const struct {
+        HWND label;
+        const wchar_t* name;
+    } labels[] = {{SourcePathLabel(quillon), L"\\lettre.qL2"}, {ResultPathLabel(quillon), L"\\lettre lue.txt"}};
+    for (const auto& path : labels) {
+        SCOPED_TRACE(Describe(path.label));
+        ASSERT_EQ(WideTextOf(path.label), deep + (path.name + 1)) << "the label does not keep the whole path";
+        RECT rect;
+        GetWindowRect(path.label, &rect);
+        const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+        const std::vector<DWORD> onTheScreen = ScreenPixels(path.label);
+        const Drawing expected = PathDrawnAsALabel(WideTextOf(path.label), size, onTheScreen.back());
+        const std::wstring name = path.name;
+        ASSERT_GT(expected.shown.size(), name.size());
+        EXPECT_EQ(expected.shown.substr(expected.shown.size() - name.size()), name);
+        EXPECT_NE(expected.shown.find(L"..."), std::wstring::npos);
+        EXPECT_TRUE(onTheScreen == expected.pixels) << "the label does not show " << testing::PrintToString(expected.shown);
+    }
+}
