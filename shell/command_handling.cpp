@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "password_mode.h"
 #include "texts.h"
+#include "window_layout.h"
 #include "workflows.h"
 
 namespace {
@@ -64,6 +65,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_OPEN_GIVEN_FILE:
             OnCommandLineFile(window);
+            return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
