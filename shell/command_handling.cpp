@@ -4,16 +4,29 @@
 #include "commands.h"
 #include "command_handling.h"
 #include "given_files.h"
+#include "message_box.h"
 #include "password_mode.h"
 #include "running_job.h"
 #include "texts.h"
+#include "window_layout.h"
 #include "workflows.h"
 
 namespace {
 
 void OnAbout(HWND window) {
-    MessageBoxA(nullptr, ABOUT_TEXT, WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, ABOUT_TEXT, MB_OK | MB_ICONINFORMATION);
     SetFocus(window);
+}
+
+// Enter in the main window: the dialog-style handling of the message loop
+// sends IDOK, since the window has no default button; Enter presses the
+// control that has the focus, as Space does.
+void OnEnter(HWND window) {
+    const HWND focus = GetFocus();
+    // The four controls that Tab reaches, and no label.
+    if (focus != nullptr && GetParent(focus) == window && (GetWindowLongW(focus, GWL_STYLE) & WS_TABSTOP) != 0) {
+        SendMessageW(focus, BM_CLICK, 0, 0);
+    }
 }
 
 void OnCommand(HWND window, WORD commandId) {
@@ -30,7 +43,10 @@ void OnCommand(HWND window, WORD commandId) {
         case CMD_PASSWORD:
             TogglePasswordMode();
             break;
-        default:  // also IDOK and IDCANCEL, which Enter and Escape send
+        case IDOK:
+            OnEnter(window);
+            break;
+        default:  // also IDCANCEL, which Escape sends
             break;
     }
 }
@@ -51,7 +67,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_OPEN_GIVEN_FILE:
             OnCommandLineFile(window);
             return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }

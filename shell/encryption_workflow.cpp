@@ -7,11 +7,11 @@
 #include "job_output.h"
 #include "job_pauses.h"
 #include "line_end_messages.h"
+#include "message_box.h"
 #include "password_dialogs.h"
 #include "password_mode.h"
 #include "quillon_engine.h"
 #include "repaint.h"
-#include "texts.h"
 #include "window_progress.h"
 #include "workflows.h"
 
@@ -24,8 +24,7 @@ void OnEncrypt(HWND window) {
     // asked about before anything else is asked or written.
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0) {
-        const int answer = MessageBoxA(window, ENCRYPT_ANYWAY_QUESTION, WINDOW_TITLE,
-                                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        const int answer = ShowMessageBox(window, ENCRYPT_ANYWAY_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         RepaintNow(window);
         if (answer != IDYES) {
             AbandonJob(nullptr);

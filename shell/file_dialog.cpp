@@ -8,7 +8,8 @@
 
 #include "file_name_texts.h"
 #include "job_paths.h"
-#include "texts.h"
+#include "message_box.h"
+#include "shortened_texts.h"
 #include "wide_text.h"
 #include "windows_paths.h"
 
@@ -76,9 +77,14 @@ bool HasExtension(const std::wstring& path) {
     return dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator);
 }
 
+// A longer path would make a box wider than the screen, its question and
+// buttons out of sight: it is cut in the middle, its file name whole.
+constexpr std::size_t LONGEST_PATH_IN_A_BOX = 80;
+
 int Tell(HWND owner, const char* text, const std::wstring& path, UINT flags, const char* end = "") {
-    const std::wstring message = FromWindows1252(text) + path + FromWindows1252(end);
-    return MessageBoxW(owner, message.c_str(), FromWindows1252(WINDOW_TITLE).c_str(), flags);
+    const std::wstring shown =
+        ShortenedPath(path, [](const std::wstring& candidate) { return candidate.size() <= LONGEST_PATH_IN_A_BOX; });
+    return ShowMessageBox(owner, FromWindows1252(text) + shown + FromWindows1252(end), flags);
 }
 
 // Checks a name too long for the dialog as the dialog would. True when the

@@ -8,17 +8,17 @@
 
 #include "job_paths.h"
 #include "job_pauses.h"
+#include "repaint.h"
+#include "shortened_texts.h"
 #include "texts.h"
+#include "wide_text.h"
 #include "window_handles.h"
 #include "window_progress.h"
 
 namespace {
 
-// What the name labels have room for; a longer title is cut and ends in "...".
+// What the name labels have room for; a longer title is cut and ends in the cut mark.
 constexpr std::size_t SHOWN_TITLE_LENGTH = 19;
-constexpr wchar_t CUT_MARK[] = L"...";
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The title of `path` as the system shows it, fitted to the name label: the
 // label is always set from a title of this job, never from an earlier one,
@@ -35,7 +35,7 @@ std::wstring FittedFileTitle(const wchar_t* path) {
         title = name;
     }
     if (title.size() > SHOWN_TITLE_LENGTH) {
-        std::size_t kept = SHOWN_TITLE_LENGTH - (sizeof CUT_MARK / sizeof CUT_MARK[0] - 1);
+        std::size_t kept = SHOWN_TITLE_LENGTH - CUT_MARK_LENGTH;
         if (IsHighSurrogate(title[kept - 1])) --kept;
         title = title.substr(0, kept) + CUT_MARK;
     }
@@ -45,19 +45,23 @@ std::wstring FittedFileTitle(const wchar_t* path) {
 }  // namespace
 
 // Wide calls on the labels, which are Unicode windows: a name outside the
-// ANSI code page shows as it is.
+// ANSI code page shows as it is. A label given a text only marks itself to
+// be drawn again, which the job's thread would do once the job is over: the
+// screen would show the files of the job before through this one's pauses.
 void ShowJobFiles() {
     SetWindowTextW(windowHandles.sourceNameLabel, FittedFileTitle(jobPaths.input).c_str());
     SetWindowTextW(windowHandles.sourcePathLabel, jobPaths.input);
     SetWindowTextW(windowHandles.resultNameLabel, FittedFileTitle(jobPaths.output).c_str());
     SetWindowTextW(windowHandles.resultPathLabel, jobPaths.output);
+    RepaintNow(windowHandles.mainWindow);
 }
 
 void ResetInfoPanel() {
     Sleep(JOB_PAUSES.beforeReset);
-    SetWindowTextA(windowHandles.sourceNameLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.sourcePathLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.resultNameLabel, UNKNOWN_FILE_TEXT);
-    SetWindowTextA(windowHandles.resultPathLabel, UNKNOWN_FILE_TEXT);
+    const std::wstring unknown = FromWindows1252(UNKNOWN_FILE_TEXT);
+    SetWindowTextW(windowHandles.sourceNameLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.sourcePathLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.resultNameLabel, unknown.c_str());
+    SetWindowTextW(windowHandles.resultPathLabel, unknown.c_str());
     ResetProgressDisplay();
 }

@@ -8,9 +8,11 @@
 
 #include "file_snapshot.h"
 #include "job_error_messages.h"
+#include "message_box.h"
 #include "quillon_engine.h"
 #include "refusal_reasons.h"
 #include "safe_output.h"
+#include "file_name_texts.h"
 #include "texts.h"
 #include "windows_error_reasons.h"
 #include "windows_paths.h"
@@ -40,7 +42,7 @@ JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
 }
 
 void ShowError(const char* text) {
-    MessageBoxA(nullptr, text, WINDOW_TITLE, MB_OK | MB_ICONERROR);
+    ShowMessageBox(nullptr, text, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -1,19 +1,18 @@
 // The program's entry point: registers the class "QUIL", creates the centred
-// main window with its seventeen controls, takes the file its command line
-// names, if any, and runs the message loop.
+// main window with its seventeen controls (window_layout.cpp), takes the file
+// its command line names, if any, and runs the message loop.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
 
-#include "bar_throttle.h"
 #include "command_handling.h"
-#include "commands.h"
 #include "given_files.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "texts.h"
 #include "window_handles.h"
+#include "window_layout.h"
 #include "wide_text.h"
 #include "window_progress.h"
 
@@ -21,56 +20,12 @@ MainWindowHandles windowHandles;
 
 namespace {
 
-constexpr char MAIN_WINDOW_CLASS[] = "QUIL";
-constexpr int MAIN_WINDOW_WIDTH = 492;
-constexpr int MAIN_WINDOW_HEIGHT = 236;
+constexpr wchar_t MAIN_WINDOW_CLASS[] = L"QUIL";
 // Visible, system menu and minimize box; no maximize box and no sizing border.
 constexpr DWORD MAIN_WINDOW_STYLE = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
 
-constexpr DWORD GROUP_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
-constexpr DWORD LABEL_STYLE = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
-constexpr DWORD PUSH_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
-constexpr DWORD CHECK_BOX_STYLE = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX;
-constexpr DWORD PROGRESS_BAR_STYLE = WS_CHILD | WS_VISIBLE;
-constexpr DWORD ICON_STYLE = WS_CHILD | WS_VISIBLE | SS_ICON;
-
-enum class ParentWindow { Main, ProgressBar };
-
-struct ChildControl {
-    HWND* handle;
-    const char* className;
-    const char* text;
-    DWORD style;
-    int x, y, width, height;
-    ParentWindow parent;
-    int id;
-    bool usesGuiFont;
-};
-
-// In creation order: the order is part of the window (it is the order in
-// which the system walks the children, for keyboard handling too).
-const ChildControl CHILD_CONTROLS[] = {
-    {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
-    {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourceNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourcePathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 50, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourcePathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultNameCaption, "STATIC", "Fichier G\xE9n\xE9r\xE9: ", LABEL_STYLE, 20, 70, 100, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultNameLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultPathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 90, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultPathLabel, "STATIC", "Inconnu", LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.progressGroup, "BUTTON", "Progression:", GROUP_BOX_STYLE, 10, 130, 350, 70, ParentWindow::Main, 0, true},
-    {&windowHandles.progressBar, PROGRESS_CLASSA, nullptr, PROGRESS_BAR_STYLE, 23, 158, 323, 25, ParentWindow::Main, 0, false},
-    {&windowHandles.percentLabel, "STATIC", "  0%", LABEL_STYLE, 145, 5, 30, 15, ParentWindow::ProgressBar, 0, true},
-    {&windowHandles.encryptButton, "BUTTON", "&Crypter", PUSH_BUTTON_STYLE, 375, 15, 100, 23, ParentWindow::Main, CMD_ENCRYPT, true},
-    {&windowHandles.decryptButton, "BUTTON", "&D\xE9" "crypter", PUSH_BUTTON_STYLE, 375, 45, 100, 23, ParentWindow::Main, CMD_DECRYPT, true},
-    {&windowHandles.aboutButton, "BUTTON", "&A Propos...", PUSH_BUTTON_STYLE, 375, 105, 100, 23, ParentWindow::Main, CMD_ABOUT, true},
-    {&windowHandles.passwordCheckBox, "BUTTON", "Avec &Password", CHECK_BOX_STYLE, 375, 75, 100, 23, ParentWindow::Main, CMD_PASSWORD, true},
-    {&windowHandles.iconStatic, "STATIC", "", ICON_STYLE, 409, 150, 40, 40, ParentWindow::Main, 0, false},
-};
-
 bool RegisterMainWindowClass() {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = MainWindowProc;
@@ -80,53 +35,30 @@ bool RegisterMainWindowClass() {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     windowClass.lpszClassName = MAIN_WINDOW_CLASS;
     windowClass.hIconSm = windowHandles.appIcon;
-    return RegisterClassExA(&windowClass) != 0;
+    return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND CreateMainWindow() {
+// At the DPI of the screen it opens on, which is the system's.
+HWND CreateMainWindow(int dpi) {
+    const SIZE size = MainWindowSize(dpi);
     // Integer division toward zero, so a screen narrower than the window
     // puts its edge just left of the screen's.
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - MAIN_WINDOW_WIDTH) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - MAIN_WINDOW_HEIGHT) / 2;
-    return CreateWindowExA(0, MAIN_WINDOW_CLASS, WINDOW_TITLE, MAIN_WINDOW_STYLE, x, y,
-                           MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr, nullptr,
-                           windowHandles.moduleInstance, nullptr);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+    return CreateWindowExW(0, MAIN_WINDOW_CLASS, FromWindows1252(WINDOW_TITLE).c_str(), MAIN_WINDOW_STYLE, x, y,
+                           size.cx, size.cy, nullptr, nullptr, windowHandles.moduleInstance, nullptr);
 }
 
-// The children are Unicode windows, so that the info panel shows any file
-// name; their texts are the program's Windows-1252 bytes.
-void CreateChildControls() {
-    for (const ChildControl& control : CHILD_CONTROLS) {
-        const HWND parent = control.parent == ParentWindow::Main ? windowHandles.mainWindow : windowHandles.progressBar;
-        const std::wstring className = FromWindows1252(control.className);
-        const std::wstring text = control.text != nullptr ? FromWindows1252(control.text) : std::wstring();
-        const HWND child = CreateWindowExW(0, className.c_str(), control.text != nullptr ? text.c_str() : nullptr,
-                                           control.style, control.x, control.y, control.width, control.height, parent,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                                           windowHandles.moduleInstance, nullptr);
-        *control.handle = child;
-        ShowWindow(child, SW_SHOWNORMAL);
-        if (control.usesGuiFont) {
-            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-        }
-        if (child == windowHandles.progressBar) {
-            SendMessageA(child, PBM_SETRANGE, 0, MAKELPARAM(BAR_MINIMUM, BAR_MAXIMUM));
-        }
-        if (child == windowHandles.iconStatic) {
-            SendMessageA(child, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(windowHandles.appIcon));
-        }
-    }
-}
-
-// Dialog-style keyboard handling makes the underlined letters work (Alt+C,
-// Alt+D, Alt+P, Alt+A press their buttons). Enter and Escape then arrive as
-// commands 1 and 2, which the window ignores.
+// Dialog-style keyboard handling: the underlined letters (Alt+C, Alt+D,
+// Alt+P, Alt+A) press their buttons, Tab and Shift+Tab move the focus along
+// the column, Space presses the focused control. Enter and Escape arrive as
+// commands 1 and 2 (command_handling.cpp).
 int RunMessageLoop() {
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageA(windowHandles.mainWindow, &message)) continue;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(windowHandles.mainWindow, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -135,15 +67,16 @@ int RunMessageLoop() {
 
 int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
     windowHandles.moduleInstance = moduleInstance;
-    windowHandles.appIcon = LoadIconA(moduleInstance, APP_ICON_NAME);
+    windowHandles.appIcon = LoadIconW(moduleInstance, L"" APP_ICON_NAME);
     if (!RegisterMainWindowClass()) return 1;
     InitCommonControls();
 
     // Without its window the program would run on unseen, with nothing to close.
-    windowHandles.mainWindow = CreateMainWindow();
+    const int dpi = SystemDpi();
+    windowHandles.mainWindow = CreateMainWindow(dpi);
     if (windowHandles.mainWindow == nullptr) return 1;
     ShowWindow(windowHandles.mainWindow, SW_SHOWNORMAL);
-    CreateChildControls();
+    CreateChildControls(dpi);
 
     appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
     TakeFilesGivenToTheProgram(windowHandles.mainWindow);

@@ -6,16 +6,23 @@
 #include "container_format.h"
 #include "password_dialogs.h"
 #include "password_entry.h"
+#include "password_messages.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "window_handles.h"
 
 namespace {
 
-// The entry, at most 29 characters, directly followed by the end mark.
-void MarkEndOfNewPassword() {
+// The entry, at most 29 characters, directly followed by the end mark. An
+// end mark typed in the entry ends the password there: the user hears it
+// before anything is written, as from quillon-cli.
+void MarkEndOfNewPassword(HWND dialog) {
     const std::size_t length = std::strlen(appState.enteredPassword);
     appState.enteredPassword[length] = static_cast<char>(PASSWORD_END_MARK);
+    const void* typedMark = std::memchr(appState.enteredPassword, PASSWORD_END_MARK, length);
+    if (typedMark == nullptr) return;
+    const auto kept = static_cast<std::size_t>(static_cast<const char*>(typedMark) - appState.enteredPassword);
+    TellAboutPassword(dialog, EndMarkCutText(kept), MB_ICONWARNING);
 }
 
 // Not an error: the job goes on without a password.
@@ -34,5 +41,5 @@ INT_PTR CALLBACK NewPasswordDialogProc(HWND dialog, UINT message, WPARAM wParam,
 }  // namespace
 
 bool AskForNewPassword(HWND owner) {
-    return DialogBoxParamA(windowHandles.moduleInstance, MAKEINTRESOURCEA(IDD_NEW_PASSWORD), owner, NewPasswordDialogProc, 0) != -1;
+    return DialogBoxParamW(windowHandles.moduleInstance, MAKEINTRESOURCEW(IDD_NEW_PASSWORD), owner, NewPasswordDialogProc, 0) != -1;
 }

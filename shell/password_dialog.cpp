@@ -10,13 +10,17 @@
 
 namespace {
 
+// The entry stays ended by its NUL, as CheckPassword expects.
+void CheckEntry(HWND) {
+    CheckPassword();
+}
+
 void CancelCheck() {
     appState.verifyResult = VERIFY_CANCELLED;
 }
 
 constexpr PasswordDialogControls PASSWORD_CONTROLS = {IDC_PASSWORD_EDIT, IDC_PASSWORD_OK, IDC_PASSWORD_CANCEL};
-// The entry stays ended by its NUL, as CheckPassword expects.
-constexpr PasswordDialogOutcomes PASSWORD_OUTCOMES = {CheckPassword, CancelCheck};
+constexpr PasswordDialogOutcomes PASSWORD_OUTCOMES = {CheckEntry, CancelCheck};
 
 INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return HandlePasswordDialogMessage(PASSWORD_CONTROLS, PASSWORD_OUTCOMES, dialog, message, wParam);
@@ -27,5 +31,5 @@ INT_PTR CALLBACK PasswordDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 void AskForPassword(HWND owner) {
     // A dialog that never opened must not leave an earlier job's match behind.
     appState.verifyResult = VERIFY_CANCELLED;
-    DialogBoxParamA(windowHandles.moduleInstance, MAKEINTRESOURCEA(IDD_PASSWORD), owner, PasswordDialogProc, 0);
+    DialogBoxParamW(windowHandles.moduleInstance, MAKEINTRESOURCEW(IDD_PASSWORD), owner, PasswordDialogProc, 0);
 }

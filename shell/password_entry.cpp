@@ -2,22 +2,63 @@
 #include "password_entry.h"
 
 #include <cstring>
+#include <string>
 
+#include "container_format.h"
+#include "message_box.h"
+#include "password_messages.h"
 #include "quillon_engine.h"
 
 namespace {
 
-void ReadEntry(HWND dialog, int editId) {
+constexpr UINT WINDOWS_1252 = 1252;
+
+// The entry, typed in whatever the system's code page, as the Windows-1252
+// bytes that quillon-cli takes for the same password: false, with
+// enteredPassword all spaces, when a character has no byte there (no
+// look-alike stands in for it).
+bool ReadEntry(HWND dialog, int editId) {
     std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
-    GetDlgItemTextA(dialog, editId, appState.enteredPassword, PASSWORD_BUFFER_SIZE);
+    wchar_t typed[PASSWORD_BUFFER_SIZE] = {};
+    const int length = static_cast<int>(GetDlgItemTextW(dialog, editId, typed, PASSWORD_BUFFER_SIZE));
+    BOOL usedDefault = FALSE;
+    const int size = length == 0 ? 0
+                                 : WideCharToMultiByte(WINDOWS_1252, WC_NO_BEST_FIT_CHARS, typed, length,
+                                                       appState.enteredPassword, MAX_PASSWORD_LENGTH, nullptr,
+                                                       &usedDefault);
+    SecureZeroMemory(typed, sizeof typed);
+    if ((length > 0 && size <= 0) || usedDefault) {
+        std::memset(appState.enteredPassword, ' ', sizeof appState.enteredPassword);
+        return false;
+    }
+    appState.enteredPassword[size] = '\0';
+    return true;
+}
+
+// The dialog stays open, its entry selected, for the password to be typed again.
+void RefuseEntry(HWND dialog, int editId) {
+    TellAboutPassword(dialog, PASSWORD_NOT_WINDOWS_1252_TEXT, MB_ICONERROR);
+    const HWND edit = GetDlgItem(dialog, editId);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 }  // namespace
+
+void TellAboutPassword(HWND dialog, std::string text, UINT icon) {
+    // quillon-cli puts the text after its name; the box makes it a sentence.
+    if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    text += '.';
+    ShowMessageBox(dialog, text.c_str(), MB_OK | icon);
+}
 
 INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, const PasswordDialogOutcomes& outcomes,
                                     HWND dialog, UINT message, WPARAM wParam) {
     switch (message) {
         case WM_INITDIALOG:
+            // A longer password could not be kept: the box stops taking
+            // keys, as quillon-cli refuses it.
+            SendDlgItemMessageW(dialog, controls.editId, EM_LIMITTEXT, MAX_PASSWORD_LENGTH, 0);
             // A user types as soon as the dialog shows: the keys go to the
             // edit box, and Enter then presses the default button, "Valider".
             // FALSE keeps the system from moving the focus to the first tab
@@ -28,8 +69,11 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
         case WM_COMMAND: {
             const int commandId = LOWORD(wParam);
             if (commandId == controls.acceptId) {
-                ReadEntry(dialog, controls.editId);
-                outcomes.accepted();
+                if (!ReadEntry(dialog, controls.editId)) {
+                    RefuseEntry(dialog, controls.editId);
+                    return FALSE;
+                }
+                outcomes.accepted(dialog);
                 EndDialog(dialog, 0);
             } else if (commandId == controls.cancelId) {
                 outcomes.cancelled();

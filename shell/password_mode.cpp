@@ -17,6 +17,6 @@ void TogglePasswordMode() {
 
 void ShowPasswordMode() {
     const WPARAM mark = appState.passwordMode == PASSWORD_MODE_ON ? BST_CHECKED : BST_UNCHECKED;
-    SendMessageA(windowHandles.passwordCheckBox, BM_SETCHECK, mark, 0);
+    SendMessageW(windowHandles.passwordCheckBox, BM_SETCHECK, mark, 0);
     RepaintNow(windowHandles.passwordCheckBox);
 }

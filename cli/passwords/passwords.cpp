@@ -12,6 +12,7 @@
 #include "job_streams.h"
 #include "options.h"
 #include "password_line.h"
+#include "password_messages.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -26,7 +27,6 @@ constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
 constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 constexpr char UNREADABLE_FILE_TEXT[] = "impossible de lire le fichier de mot de passe";
-constexpr char NOT_CP1252_TEXT[] = "le mot de passe contient un caractère qui n'existe pas en Windows-1252";
 
 bool FollowsPasswordRules(const std::string& from, const std::string& cp1252) {
     if (cp1252.size() > static_cast<std::size_t>(MAX_PASSWORD_LENGTH)) {
@@ -57,7 +57,7 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
             ReportProblem(context, "saisie du mot de passe interrompue");
             return false;
         case TerminalInput::NotCp1252:
-            ReportProblem(context, NOT_CP1252_TEXT);
+            ReportProblem(context, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
             return false;
         case TerminalInput::NotUtf8:
             ReportProblem(context, "le mot de passe saisi n'est pas en UTF-8 : le terminal envoie un autre "
@@ -165,7 +165,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
             ReportProblem(path, "le fichier de mot de passe n'est pas en UTF-8");
             return false;
         case Cp1252Conversion::NoCp1252Byte:
-            ReportProblem(path, NOT_CP1252_TEXT);
+            ReportProblem(path, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
             return false;
     }
     return false;
@@ -197,8 +197,7 @@ void PutNewPassword(const std::string& cp1252) {
 
     const std::size_t endMark = cp1252.find(static_cast<char>(PASSWORD_END_MARK));
     if (endMark != std::string::npos) {
-        ReportProblem("", "attention : le caractère « £ » termine un mot de passe ; seuls les " +
-                              std::to_string(endMark) + " caractères qui le précèdent comptent");
+        ReportProblem("", Cp1252ToUtf8(EndMarkCutText(endMark)));
     }
 }
 

@@ -140,9 +140,10 @@ TEST(ProgramHeaders, AskForWindowsVistaWithNoLinkTime) {
 // Catches a program without its manifest (Windows would run it as an old
 // program and redirect its writes to protected folders into VirtualStore), a
 // manifest that does not parse (Windows would not start the program), one
-// that asks for other rights, names other systems or no long paths, and one
-// that changes the look (the common controls 6) or the DPI handling.
-TEST(ApplicationManifest, RunsAsTheUserOnVistaTo11WithLongPaths) {
+// that asks for other rights, names other systems or no long paths, one
+// that changes the look (the common controls 6), and one that leaves Windows
+// to stretch the window at another DPI than 96.
+TEST(ApplicationManifest, RunsAsTheUserOnVistaTo11WithLongPathsAndPerMonitorDpi) {
     for (const Program& program : PROGRAMS) {
         const std::string path = ProgramPath(program.pathVariable);
         SCOPED_TRACE(path);
@@ -161,8 +162,8 @@ TEST(ApplicationManifest, RunsAsTheUserOnVistaTo11WithLongPaths) {
         for (size_t i = 0; i < systems.size(); ++i) EXPECT_TRUE(IsEqualGUID(systems[i], SUPPORTED_SYSTEMS[i])) << i;
 
         EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2016, L"longPathAware"), L"true");
-        EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2005, L"dpiAware"), L"(not set)");
-        EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2016, L"dpiAwareness"), L"(not set)");
+        EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2005, L"dpiAware"), L"true/pm");
+        EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2016, L"dpiAwareness"), L"PerMonitorV2, PerMonitor");
 
         // The program's own manifest alone: no dependent assembly such as
         // the common controls 6.

@@ -80,17 +80,18 @@ InkExtent InkOfOneLine(const std::string& text, HFONT font) {
 // line of a label or a group box (the controls a group box frames lie in its
 // rectangle too), and a button clear of its frame or of its check box's
 // square, which are no text.
-RECT TextArea(HWND control, int width, int height, int lineHeight) {
+RECT TextArea(HWND control, int width, int height, int lineHeight, int dpi) {
     RECT area{0, 0, width, std::min(height, lineHeight)};
     if (lstrcmpiA(ClassOf(control).c_str(), "Button") != 0) return area;
+    const int frame = MulDiv(3, dpi, 96);
     switch (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) {
         case BS_PUSHBUTTON:
         case BS_DEFPUSHBUTTON:
-            area = RECT{3, 3, width - 3, height - 3};
+            area = RECT{frame, frame, width - frame, height - frame};
             break;
         case BS_CHECKBOX:
         case BS_AUTOCHECKBOX:
-            area = RECT{GetSystemMetrics(SM_CXMENUCHECK) + 1, 0, width, height};
+            area = RECT{MulDiv(GetSystemMetrics(SM_CXMENUCHECK), dpi, 96) + 1, 0, width, height};
             break;
     }
     return area;
@@ -138,8 +139,8 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
     return TRUE;
 }
 
-// Checks every child of `parent` that has a text, at any depth.
-void ExpectCaptionsWhole(HWND parent, HFONT font) {
+// Checks every child of `parent` that has a text, at any depth, drawn at `dpi`.
+void ExpectCaptionsWhole(HWND parent, HFONT font, int dpi = 96) {
     std::vector<HWND> controls;
     EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&controls));
     const int lineHeight = LineHeight(font);
@@ -153,7 +154,7 @@ void ExpectCaptionsWhole(HWND parent, HFONT font) {
         GetWindowRect(control, &rect);
         const int width = rect.right - rect.left;
         const std::vector<DWORD> pixels = SettledPixels(control);
-        RECT area = TextArea(control, width, rect.bottom - rect.top, lineHeight);
+        RECT area = TextArea(control, width, rect.bottom - rect.top, lineHeight, dpi);
         ClipToSiblings(control, &area);
         const InkExtent shown = FindInk(pixels, width, area);
         const InkExtent whole = InkOfOneLine(text, font);
@@ -166,10 +167,11 @@ void ExpectCaptionsWhole(HWND parent, HFONT font) {
     EXPECT_GT(checked, 0) << "no caption found";
 }
 
-// The font a dialog template names, made as the dialog manager makes it.
-HFONT TemplateFont(const char* face, int points) {
+// The font a dialog template names, made as the dialog manager makes it at
+// `dpi` (by default the screen's).
+HFONT TemplateFont(const char* face, int points, int dpi = 0) {
     HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    const int height = -MulDiv(points, dpi != 0 ? dpi : GetDeviceCaps(screen, LOGPIXELSY), 72);
     ReleaseDC(nullptr, screen);
     return CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
@@ -177,7 +179,37 @@ HFONT TemplateFont(const char* face, int points) {
 
 }  // namespace
 
-using Captions = QuillonTest;
+class Captions : public QuillonTest {
+protected:
+    // Both password dialogs, whose template font is MS Sans Serif 8, at
+    // `dpi` (by default the screen's), shown with the check box ticked.
+    void ExpectPasswordDialogCaptionsWhole(int dpi = 0) {
+        HFONT font = TemplateFont("MS Sans Serif", 8, dpi);
+        WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+        HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
+        ASSERT_NE(dialog, nullptr) << "no new-password dialog";
+        {
+            SCOPED_TRACE("new-password dialog");
+            ExpectCaptionsWhole(dialog, font, dpi != 0 ? dpi : 96);
+        }
+        AnswerPasswordDialog(dialog, IDC_NEW_PASSWORD_EDIT, "", IDC_NEW_PASSWORD_CANCEL);
+        WaitForJobEnd();
+
+        const std::string password = "secret";
+        WriteFileBytes(Path("secret.qL2"), MakeContainer("x", &password));
+        dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("secret.qL2"), Path("lue.txt"));
+        ASSERT_NE(dialog, nullptr) << "no password dialog";
+        {
+            SCOPED_TRACE("password dialog");
+            ExpectCaptionsWhole(dialog, font, dpi != 0 ? dpi : 96);
+        }
+        AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+        WaitUntilIdle(quillon);
+        DeleteObject(font);
+        // So that the next call's save dialog asks no question.
+        DeleteFileA(Path("lettre.qL2").c_str());
+    }
+};
 
 // Catches the fault seen under a Wine prefix without Windows' fonts: the two
 // "Adresse du fichier: " wrapping after "Adresse du" and "Avec Password"
@@ -186,29 +218,140 @@ TEST_F(Captions, MainWindowShowsEveryCaptionWhole) {
     ExpectCaptionsWhole(quillon.mainWindow, static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 }
 
-// The same for both password dialogs, whose template font is MS Sans Serif 8.
+// The same for both password dialogs.
 TEST_F(Captions, PasswordDialogsShowEveryCaptionWhole) {
-    HFONT font = TemplateFont("MS Sans Serif", 8);
-    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     TogglePasswordBox();
-    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
-    ASSERT_NE(dialog, nullptr) << "no new-password dialog";
-    {
-        SCOPED_TRACE("new-password dialog");
-        ExpectCaptionsWhole(dialog, font);
-    }
-    AnswerPasswordDialog(dialog, IDC_NEW_PASSWORD_EDIT, "", IDC_NEW_PASSWORD_CANCEL);
-    WaitForJobEnd();
+    ExpectPasswordDialogCaptionsWhole();
+}
 
-    const std::string password = "secret";
-    WriteFileBytes(Path("secret.qL2"), MakeContainer("x", &password));
-    dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("secret.qL2"), Path("lue.txt"));
-    ASSERT_NE(dialog, nullptr) << "no password dialog";
-    {
-        SCOPED_TRACE("password dialog");
-        ExpectCaptionsWhole(dialog, font);
+namespace {
+
+// The screen's DPI as the system reads it when a program starts, set for
+// the programs started while this lives (in this test program's own Wine
+// prefix), and put back as it was afterwards.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &key_, nullptr);
+        DWORD size = sizeof previous_;
+        hadValue_ = RegQueryValueExW(key_, VALUE, nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_), &size) ==
+                    ERROR_SUCCESS;
+        RegSetValueExW(key_, VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
     }
-    AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
-    WaitUntilIdle(quillon);
-    DeleteObject(font);
+    ~ScreenDpi() {
+        if (hadValue_) {
+            RegSetValueExW(key_, VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous_), sizeof previous_);
+        } else {
+            RegDeleteValueW(key_, VALUE);
+        }
+        RegCloseKey(key_);
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+private:
+    static constexpr const wchar_t* VALUE = L"LogPixels";
+    HKEY key_ = nullptr;
+    DWORD previous_ = 0;
+    bool hadValue_ = false;
+};
+
+// This test program sees the windows of others in the screen's own pixels
+// while this lives, whatever the DPI it started at: without it the system
+// would give their places and sizes in its 96-DPI view of them.
+class SeeingScreenPixels {
+public:
+    SeeingScreenPixels() {
+        using SetContext = HANDLE(WINAPI*)(HANDLE);
+        set_ = reinterpret_cast<SetContext>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+        // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE
+        if (set_ != nullptr) previous_ = set_(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3)));
+    }
+    ~SeeingScreenPixels() {
+        if (set_ != nullptr && previous_ != nullptr) set_(previous_);
+    }
+    bool Works() const { return previous_ != nullptr; }
+    SeeingScreenPixels(const SeeingScreenPixels&) = delete;
+    SeeingScreenPixels& operator=(const SeeingScreenPixels&) = delete;
+
+private:
+    HANDLE(WINAPI* set_)(HANDLE) = nullptr;
+    HANDLE previous_ = nullptr;
+};
+
+// The window's font at `dpi`: the default GUI font, 8 points.
+HFONT GuiFontAt(int dpi) {
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    font.lfHeight = -MulDiv(8, dpi, 72);
+    font.lfWidth = 0;
+    return CreateFontIndirectW(&font);
+}
+
+BOOL CALLBACK CountChild(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// Starts quillon and waits for its main window with all its controls, at
+// whatever place and size the DPI gives them.
+bool StartQuillonAtAnyDpi(Quillon* quillon, const std::string& program) {
+    if (!StartProgram(quillon, L"\"" + Widen(program) + L"\"")) return false;
+    return WaitFor(
+        [&] {
+            for (HWND window = FindWindowA("QUIL", nullptr); window != nullptr;
+                 window = FindWindowExA(nullptr, window, "QUIL", nullptr)) {
+                DWORD processId = 0;
+                GetWindowThreadProcessId(window, &processId);
+                int children = 0;
+                EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&children));
+                if (processId == quillon->processId && children == 17) {
+                    quillon->mainWindow = window;
+                    return WaitUntilIdle(*quillon);
+                }
+            }
+            return false;
+        },
+        STEP_TIMEOUT_MS);
+}
+
+}  // namespace
+
+// Catches a window left at its 96-DPI size on a screen of more pixels per
+// inch (Windows would stretch it as a picture, blurred; Wine draws its text
+// larger in it, cut: "Fichier de", "Avec Pass"), a layout or font that does
+// not follow the DPI, and dialogs cut at it. At 96 the window is as it is
+// today, 492 x 236.
+TEST_F(Captions, EveryCaptionIsWholeAtEveryDpi) {
+    const SeeingScreenPixels seeing;
+    ASSERT_TRUE(seeing.Works()) << "this program cannot see other programs' windows in the screen's pixels";
+    ASSERT_EQ(CloseQuillon(&quillon), 0);
+    for (int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI");
+        {
+            const ScreenDpi screen(static_cast<DWORD>(dpi));
+            ASSERT_TRUE(StartQuillonAtAnyDpi(&quillon, Program())) << "the program did not start";
+        }
+        RECT rect;
+        GetWindowRect(quillon.mainWindow, &rect);
+        const int width = MulDiv(492, dpi, 96), height = MulDiv(236, dpi, 96);
+        EXPECT_EQ(rect.right - rect.left, width);
+        EXPECT_EQ(rect.bottom - rect.top, height);
+        EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+        EXPECT_EQ(rect.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+        HFONT font = GuiFontAt(dpi);
+        {
+            SCOPED_TRACE("main window");
+            ExpectCaptionsWhole(quillon.mainWindow, font, dpi);
+        }
+        DeleteObject(font);
+        TogglePasswordBox();
+        ExpectPasswordDialogCaptionsWhole(dpi);
+        // The last one is closed as every test's is.
+        if (dpi != 192) {
+            ASSERT_EQ(CloseQuillon(&quillon), 0);
+        }
+    }
 }

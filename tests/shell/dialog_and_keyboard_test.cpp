@@ -2,7 +2,6 @@
 // masking, the length limit), the About box, the keyboard letters of the main window and the
 // boxes that leave the main window usable.
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "commands.h"
@@ -18,25 +17,6 @@ HWND FocusedWindowOf(const Quillon& quillon) {
     info.cbSize = sizeof info;
     GetGUIThreadInfo(quillon.process.dwThreadId, &info);
     return info.hwndFocus;
-}
-
-// Keys as the keyboard sends them, to whichever window has the focus.
-void PressKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = key;
-        inputs.push_back(down);
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT up{};
-        up.type = INPUT_KEYBOARD;
-        up.ki.wVk = *--key;
-        up.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(up);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 RECT ScreenRect(HWND window) {
@@ -254,4 +234,70 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
         ASSERT_TRUE(IsWindow(quillon.mainWindow)) << "the key closed the window";
         ExpectNoDialog();
     }
+}
+
+// Catches a window that Tab does not enter: from the start, the focus is on
+// the window itself, and the first Tab must reach "&Crypter".
+TEST_F(Keyboard, TabThenSpaceFromTheStartOpensTheOpenDialog) {
+    BringToFront(quillon);
+    ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, CMD_ENCRYPT); }, STEP_TIMEOUT_MS))
+        << "Tab did not reach \"&Crypter\"";
+    PressKeys({VK_SPACE});
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr) << "Space did not press \"&Crypter\"";
+    CancelDialog(openDialog);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+}
+
+// Catches a control Tab skips, an order other than the column's from top to
+// bottom, no way back with Shift+Tab, a focused control drawn without its
+// focus mark (or keeping it once left), and Enter or Space that press
+// nothing or another control.
+TEST_F(Keyboard, TabAndShiftTabWalkTheColumnAndEnterOrSpacePressTheFocusedControl) {
+    const int column[] = {CMD_ENCRYPT, CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT};
+    std::vector<std::vector<DWORD>> atRest;
+    for (int command : column) atRest.push_back(ScreenPixels(Button(quillon, command)));
+    BringToFront(quillon);
+    ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
+
+    auto focusReaches = [&](int command) {
+        return WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, command); }, STEP_TIMEOUT_MS);
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("Tab number " + std::to_string(i + 1));
+        PressKeys({VK_TAB});
+        ASSERT_TRUE(focusReaches(column[i])) << "the focus is on " << Describe(FocusedWindowOf(quillon));
+        HWND control = Button(quillon, column[i]);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(control) != atRest[static_cast<std::size_t>(i)]; }, 5000))
+            << "no focus mark on " << Describe(control);
+        if (i > 0) {
+            HWND left = Button(quillon, column[i - 1]);
+            EXPECT_TRUE(WaitFor([&] { return ScreenPixels(left) == atRest[static_cast<std::size_t>(i - 1)]; }, 5000))
+                << "the focus mark stays on " << Describe(left);
+        }
+    }
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(focusReaches(CMD_ENCRYPT)) << "Tab does not come round to the top";
+    PressKeys({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(focusReaches(CMD_ABOUT)) << "Shift+Tab does not go back";
+
+    PressKeys({VK_RETURN});
+    HWND box = WaitForMessageBox(quillon);
+    ASSERT_NE(box, nullptr) << "Enter did not press \"&A Propos...\"";
+    Press(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitForDialogToClose(box));
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+
+    // The box gave the focus back to the window itself.
+    BringToFront(quillon);
+    for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+    ASSERT_TRUE(focusReaches(CMD_PASSWORD));
+    PressKeys({VK_SPACE});
+    EXPECT_TRUE(WaitFor([&] { return PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Space did not tick the box";
+    PressKeys({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return !PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Enter did not untick the box";
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectNoDialog();
 }

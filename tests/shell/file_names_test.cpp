@@ -23,6 +23,30 @@ std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
     return folder;
 }
 
+// A box about a path too long to show whole: `before`, the path's start,
+// the cut mark, its file name `name` whole (from its separator), `after`;
+// the path no longer than 80 characters, and the box, buttons and all, on
+// the screen.
+void ExpectBoxNamesPathShortened(HWND box, const std::wstring& before, const std::wstring& folder,
+                                 const std::wstring& name, const std::wstring& after) {
+    const std::wstring text = WideTextOf(GetDlgItem(box, 0xFFFF));
+    ASSERT_GT(text.size(), before.size() + name.size() + after.size()) << testing::PrintToString(text);
+    EXPECT_EQ(text.substr(0, before.size()), before);
+    EXPECT_EQ(text.substr(text.size() - after.size()), after);
+    const std::wstring path = text.substr(before.size(), text.size() - before.size() - after.size());
+    EXPECT_LE(path.size(), 80u) << testing::PrintToString(path);
+    EXPECT_EQ(path.substr(path.size() - name.size()), name) << "the file name is not whole";
+    const std::size_t cut = path.find(L"...");
+    ASSERT_NE(cut, std::wstring::npos) << testing::PrintToString(path);
+    EXPECT_GT(cut, 20u) << "too little of the path's start";
+    EXPECT_EQ(path.substr(0, cut), folder.substr(0, cut));
+    RECT rect;
+    GetWindowRect(box, &rect);
+    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= GetSystemMetrics(SM_CXSCREEN) &&
+                rect.bottom <= GetSystemMetrics(SM_CYSCREEN))
+        << "the box is not wholly on the screen";
+}
+
 }  // namespace
 
 // quillon.exe as shipped: the tests look at the panel during the jobs, which
@@ -81,7 +105,7 @@ TEST_F(FileNames, PathsLongerThanTheDialogsTakeAreCheckedAndTaken) {
     TypeFileName(openDialog, deep + L"absent.txt");
     HWND box = WaitForDialog(quillon, "Quillon Version 1.0");
     ASSERT_NE(box, nullptr) << "no message for a long name that does not exist";
-    EXPECT_EQ(WideTextOf(GetDlgItem(box, 0xFFFF)), L"Ce fichier n'existe pas :\n" + deep + L"absent.txt");
+    ExpectBoxNamesPathShortened(box, L"Ce fichier n'existe pas :\n", deep, L"\\absent.txt", L"");
     Press(GetDlgItem(box, IDOK));
     ASSERT_TRUE(WaitForDialogToClose(box));
     ASSERT_TRUE(IsWindow(openDialog)) << "the open dialog ended after a name that does not exist";
@@ -91,7 +115,13 @@ TEST_F(FileNames, PathsLongerThanTheDialogsTakeAreCheckedAndTaken) {
     ASSERT_NE(saveDialog, nullptr) << "no save dialog after the long source";
     // Typed without its extension: the dialog's default one is added, and
     // the existing file is replaced only once the user says so.
-    ChooseFileInDialog(quillon, saveDialog, deep + NIHON_AND_A_SMILE, true);
+    TypeFileName(saveDialog, deep + NIHON_AND_A_SMILE);
+    HWND question = WaitForDialog(quillon, "Quillon Version 1.0", saveDialog);
+    ASSERT_NE(question, nullptr) << "no question before the long name's file is replaced";
+    ExpectBoxNamesPathShortened(question, L"Ce fichier existe d\u00E9j\u00E0 :\n", deep,
+                                L"\\" + NIHON_AND_A_SMILE + L".qL2", L"\n\nVoulez-vous le remplacer ?");
+    Press(GetDlgItem(question, IDYES));
+    ASSERT_TRUE(WaitForDialogToClose(saveDialog));
     ASSERT_TRUE(WaitFor([&] { return WideTextOf(ResultPathLabel(quillon)) == destination; }, STEP_TIMEOUT_MS));
     EXPECT_EQ(WideTextOf(SourceNameLabel(quillon)), LODZ + L".txt");
     WaitForJobEnd();

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -169,3 +170,12 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 // Names of the files in `folder`, sorted, separated by blanks.
 std::wstring ListFolder(const std::wstring& folder);
+
+// Keys and characters as the keyboard gives them (SendInput), to whichever
+// window of the foreground program has the focus, in the order given.
+// Presses `keys` together (Shift+Tab is {VK_SHIFT, VK_TAB}) and lets them go
+// in the reverse order.
+void PressKeys(std::initializer_list<WORD> keys);
+// Types each character of `text`, any character of Unicode's first plane
+// (è, £, Ł), as a keyboard layout or an input method gives it.
+void TypeCharacters(const std::wstring& text);

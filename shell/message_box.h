@@ -1,0 +1,19 @@
+// The program's message boxes: its Windows-1252 texts reach the system
+// through the wide call, converted by the program, under the window's title,
+// so that they read the same whatever the system's code page.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "texts.h"
+#include "wide_text.h"
+
+inline int ShowMessageBox(HWND owner, const std::wstring& text, UINT flags) {
+    return MessageBoxW(owner, text.c_str(), FromWindows1252(WINDOW_TITLE).c_str(), flags);
+}
+
+inline int ShowMessageBox(HWND owner, const char* text, UINT flags) {
+    return ShowMessageBox(owner, FromWindows1252(text), flags);
+}

@@ -1,0 +1,44 @@
+// Texts cut to the room they are shown in: a file's title cut at its end,
+// a path cut in the middle so that its file name stays whole. Plain logic
+// over wide strings, tested in both builds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// What stands for the characters left out.
+inline constexpr wchar_t CUT_MARK[] = L"...";
+inline constexpr std::size_t CUT_MARK_LENGTH = sizeof CUT_MARK / sizeof CUT_MARK[0] - 1;
+
+// The first half of a character outside the first plane (an emoji): a cut
+// must not fall right after it.
+inline bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// `path` as it fits where `fits` says, cut in the middle: as much of its
+// start as fits, the cut mark, then its file name from the last separator
+// on, whole even when it alone does not fit. A path that fits, or that has
+// no separator, comes back as it is. `fits` must accept a text whenever it
+// accepts a longer one with the same start (a width, a count).
+template <typename Fits>
+std::wstring ShortenedPath(const std::wstring& path, Fits fits) {
+    if (fits(path)) return path;
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator == std::wstring::npos || separator == 0) return path;
+    const std::wstring name = path.substr(separator);
+    auto cutAfter = [&](std::size_t kept) {
+        if (kept > 0 && IsHighSurrogate(path[kept - 1])) --kept;
+        return path.substr(0, kept) + CUT_MARK + name;
+    };
+    // The longest start that fits lies in [low, high): `low` is the start
+    // kept when none fits.
+    std::size_t low = 0, high = separator;
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(cutAfter(middle))) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return cutAfter(low);
+}

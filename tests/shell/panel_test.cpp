@@ -1,0 +1,151 @@
+// What the info panel shows on the screen during a job: this job's files
+// from the moment they are chosen, and long paths shortened in the middle
+// with the file name whole.
+#include "commands.h"
+#include "fixtures.h"
+#include "resource_ids.h"
+
+namespace {
+
+// The four labels of the panel as the screen shows them.
+std::vector<DWORD> PanelPixels(const Quillon& quillon) {
+    std::vector<DWORD> pixels;
+    for (HWND label : {SourceNameLabel(quillon), SourcePathLabel(quillon), ResultNameLabel(quillon),
+                       ResultPathLabel(quillon)}) {
+        const std::vector<DWORD> shown = ScreenPixels(label);
+        pixels.insert(pixels.end(), shown.begin(), shown.end());
+    }
+    return pixels;
+}
+
+// Waits until two pictures of the panel taken a moment apart are the same.
+std::vector<DWORD> SettledPanelPixels(const Quillon& quillon) {
+    std::vector<DWORD> previous = PanelPixels(quillon);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        Sleep(100);
+        std::vector<DWORD> current = PanelPixels(quillon);
+        if (current == previous) return current;
+        previous = std::move(current);
+    }
+    return previous;
+}
+
+}  // namespace
+
+// The shipped program, whose pauses leave time to look.
+using Panel = ShippedQuillonTest;
+
+// Catches a panel whose labels are given the new job's texts but not drawn
+// again before the pause: the screen then shows the files of the job before,
+// here one whose password was cancelled, while the new one waits.
+TEST_F(Panel, ShowsThisJobsFilesDuringItsPauseNotThoseOfTheJobBefore) {
+    const std::string password = "clef";
+    WriteFileBytes(Path("premier.qL2"), MakeContainer(SAMPLE_TEXT, &password));
+    WriteFileBytes(Path("une lettre bien plus longue.qL2"), MakeContainer(SAMPLE_TEXT, &password));
+
+    HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("premier.qL2"), Path("premier.txt"));
+    ASSERT_NE(dialog, nullptr);
+    AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ASSERT_EQ(TextOf(SourceNameLabel(quillon)), "premier.qL2");
+
+    StartJob(CMD_DECRYPT, Path("une lettre bien plus longue.qL2"), Path("seconde.txt"));
+    // The decryption waits two seconds before it reads the container.
+    Sleep(700);
+    const std::vector<DWORD> duringThePause = PanelPixels(quillon);
+    dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    ASSERT_NE(dialog, nullptr);
+    AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    // A cancelled password leaves the job's files in the panel.
+    ASSERT_EQ(TextOf(SourceNameLabel(quillon)), "une lettre bien ...");
+    EXPECT_TRUE(duringThePause == SettledPanelPixels(quillon))
+        << "during the pause the panel did not show the files of its job";
+}
+
+namespace {
+
+// Folders below `base` until the path is longer than `length` characters.
+std::wstring DeepFolder(const std::wstring& base, std::size_t length) {
+    std::wstring folder = base;
+    while (folder.size() <= length) {
+        folder += L"un dossier au nom assez long\\";
+        CreateDirectoryW(Extended(folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+struct Drawing {
+    std::vector<DWORD> pixels;
+    std::wstring shown;  // the text as drawn, cut where it was cut
+};
+
+// `text` drawn as a label of `size` draws a path too long for it: in the
+// window's font, black on `background`, on one line, cut in the middle.
+Drawing PathDrawnAsALabel(const std::wstring& text, SIZE size, DWORD background) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ previousFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    RECT all{0, 0, size.cx, size.cy};
+    HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    std::wstring shown = text + std::wstring(8, L'\0');
+    DrawTextW(memory, &shown[0], static_cast<int>(text.size()), &all,
+              DT_LEFT | DT_NOPREFIX | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    Drawing drawing{std::vector<DWORD>(first, first + size.cx * size.cy), shown.c_str()};
+    for (DWORD& pixel : drawing.pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return drawing;
+}
+
+}  // namespace
+
+// Catches a path label that shows the start of a long path and loses the
+// file name past its edge, or wraps the path at its blanks.
+TEST_F(Panel, DrawsALongPathCutInTheMiddleWithItsFileNameWhole) {
+    const std::wstring deep = DeepFolder(Widen(folder), 200);
+    const std::string password = "clef";
+    WriteFileBytes(deep + L"lettre.qL2", MakeContainer(SAMPLE_TEXT, &password));
+    StartJob(CMD_DECRYPT, deep + L"lettre.qL2", deep + L"lettre lue.txt");
+    HWND dialog = WaitForPasswordDialog(quillon, IDC_PASSWORD_EDIT);
+    ASSERT_NE(dialog, nullptr);
+    AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    SettledPanelPixels(quillon);
+
+    const struct {
+        HWND label;
+        const wchar_t* name;
+    } labels[] = {{SourcePathLabel(quillon), L"\\lettre.qL2"}, {ResultPathLabel(quillon), L"\\lettre lue.txt"}};
+    for (const auto& path : labels) {
+        SCOPED_TRACE(Describe(path.label));
+        ASSERT_EQ(WideTextOf(path.label), deep + (path.name + 1)) << "the label does not keep the whole path";
+        RECT rect;
+        GetWindowRect(path.label, &rect);
+        const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+        const std::vector<DWORD> onTheScreen = ScreenPixels(path.label);
+        const Drawing expected = PathDrawnAsALabel(WideTextOf(path.label), size, onTheScreen.back());
+        const std::wstring name = path.name;
+        ASSERT_GT(expected.shown.size(), name.size());
+        EXPECT_EQ(expected.shown.substr(expected.shown.size() - name.size()), name);
+        EXPECT_NE(expected.shown.find(L"..."), std::wstring::npos);
+        EXPECT_TRUE(onTheScreen == expected.pixels) << "the label does not show " << testing::PrintToString(expected.shown);
+    }
+}

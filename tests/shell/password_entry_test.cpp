@@ -1,0 +1,102 @@
+// What the password dialogs take from the keyboard: no more than a password
+// can hold, the end mark of a new password told before anything is written,
+// and a character that Windows-1252 lacks refused with the dialog kept open.
+#include "commands.h"
+#include "fixtures.h"
+#include "resource_ids.h"
+
+namespace {
+
+struct PasswordJob {
+    int command;
+    const char* source;
+    const char* destination;
+    int editId;
+    const char* name;
+};
+
+// An encryption from lettre.txt, then a decryption of lettre.qL2, which the
+// tests write first.
+const PasswordJob BOTH_DIALOGS[] = {
+    {CMD_ENCRYPT, "lettre.txt", "lettre.qL2", IDC_NEW_PASSWORD_EDIT, "new-password dialog"},
+    {CMD_DECRYPT, "lettre.qL2", "retour.txt", IDC_PASSWORD_EDIT, "password dialog"},
+};
+
+}  // namespace
+
+using PasswordEntry = QuillonTest;
+
+// Catches an edit box with no limit: the 30th key would go in, the backspace
+// take it out again, and 29 characters be read where the user sees 28.
+TEST_F(PasswordEntry, TheBoxStopsTakingKeysAt29Characters) {
+    const std::string password(28, 'e');
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    TogglePasswordBox();
+    for (const PasswordJob& job : BOTH_DIALOGS) {
+        SCOPED_TRACE(job.name);
+        HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
+        ASSERT_NE(dialog, nullptr);
+        TypeCharacters(std::wstring(30, L'e'));
+        PressKeys({VK_BACK});
+        PressKeys({VK_RETURN});
+        ASSERT_TRUE(WaitForDialogToClose(dialog));
+        WaitForJobEnd();
+        ExpectNoDialog();
+    }
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
+    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+}
+
+// Catches a '£' that cuts the password without a word, a box that comes
+// after the container is written, and a container with another password.
+TEST_F(PasswordEntry, AnEndMarkInANewPasswordIsToldBeforeWritingAndEndsThePassword) {
+    const std::string kept = "ab";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    TogglePasswordBox();
+    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
+    ASSERT_NE(dialog, nullptr);
+    TypeCharacters(L"ab\u00A3cd");
+    PressKeys({VK_RETURN});
+    HWND box = WaitForMessageBox(quillon);
+    ASSERT_NE(box, nullptr) << "no word of the cut";
+    EXPECT_EQ(MessageBoxText(box),
+              "Attention : le caract\xE8re \xAB \xA3 \xBB termine un mot de passe ; seuls les 2 caract\xE8res qui le "
+              "pr\xE9" "c\xE8" "dent comptent.");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dialog);
+    EXPECT_FALSE(FileExists(Path("lettre.qL2"))) << "the container came before the box";
+    Press(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitForDialogToClose(box));
+    ASSERT_TRUE(WaitForDialogToClose(dialog));
+    WaitForJobEnd();
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &kept));
+}
+
+// Catches a character outside Windows-1252 replaced by a look-alike or a '?'
+// (a password that quillon-cli could never give), a dialog that closes on
+// it, and an entry that cannot be typed again.
+TEST_F(PasswordEntry, ACharacterOutsideWindows1252IsRefusedAndTheDialogStaysOpen) {
+    const std::string password = "ok";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    TogglePasswordBox();
+    for (const PasswordJob& job : BOTH_DIALOGS) {
+        SCOPED_TRACE(job.name);
+        HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
+        ASSERT_NE(dialog, nullptr);
+        TypeCharacters(L"\u0141\u00F3d\u017A");  // Lodz as the Poles write it
+        PressKeys({VK_RETURN});
+        HWND box = WaitForMessageBox(quillon);
+        ASSERT_NE(box, nullptr) << "the entry was not refused";
+        EXPECT_EQ(MessageBoxText(box), "Le mot de passe contient un caract\xE8re qui n'existe pas en Windows-1252.");
+        Press(GetDlgItem(box, IDOK));
+        ASSERT_TRUE(WaitForDialogToClose(box));
+        ASSERT_TRUE(IsWindow(dialog)) << "the dialog closed";
+        // The refused entry is selected: the next keys replace it.
+        TypeCharacters(L"ok");
+        PressKeys({VK_RETURN});
+        ASSERT_TRUE(WaitForDialogToClose(dialog));
+        WaitForJobEnd();
+        ExpectNoDialog();
+    }
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
+    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+}
