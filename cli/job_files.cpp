@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "console.h"
+#include "cp1252.h"
+#include "destination_reasons.h"
 #include "interruption.h"
 #include "job_error_messages.h"
 #include "job_streams.h"
@@ -30,6 +32,14 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::UnprotectedLink:
             return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
                    "que le système lui-même ne suivrait pas";
+        case SafeOutputRefusal::OtherProcessEntry:
+            return "le chemin passe par /proc chez un autre processus : le fichier qu'il tient ouvert "
+                   "ne lui est pas pris";
+        case SafeOutputRefusal::AppendOnlyFolder:
+            return "le dossier n'accepte que des ajouts (attribut « a ») : aucun fichier n'y peut être "
+                   "remplacé ni retiré";
+        case SafeOutputRefusal::CreatedMeanwhile:
+            return Cp1252ToUtf8(CREATED_MEANWHILE_REASON);
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -219,6 +229,14 @@ bool OpenJobDestination(JobFiles* files) {
         ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
         return false;
     }
+    // Nothing stood there as the job began, and a file stands there now: it
+    // appeared while the source was being read, and is not ours to replace.
+    if (!files->output.direct && !files->destinationBefore.taken &&
+        SnapshotOfPath(files->destination.c_str()).taken) {
+        AbandonJob(files);
+        ReportJobError(JobOutcome::CannotWrite, files->destination, Cp1252ToUtf8(CREATED_MEANWHILE_REASON));
+        return false;
+    }
     // A device written in place could be the source only through some alias;
     // it would be read back as it is written.
     if (files->output.direct && AreSameFile(appState.outputStream, appState.inputStream)) {
@@ -276,7 +294,7 @@ int FinishJob(JobFiles* files) {
             errno = 0;
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
-                reason = ReasonForOutputFailure(files->output, errno);
+                reason = WhyNotWritable(files->output, errno);
             }
         } else {
             DiscardSafeOutput(&files->output);

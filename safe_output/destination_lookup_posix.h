@@ -36,6 +36,9 @@ struct DestinationPlace {
 // output->refusal becomes UnprotectedLink and errno EACCES. The rule holds
 // whatever the kernel's own setting, so that a root-owned file in a root-only
 // folder is never reached through a link someone else planted in /tmp. A
+// path through another process's folder in /proc (its /proc/PID/fd/N, its
+// root or current folder), by name or by a link, is refused: refusal
+// OtherProcessEntry and errno EACCES. A
 // dangling link (its target missing) is replaced itself, like a missing file,
 // rather than creating a file wherever it points; a link that cannot be
 // followed for any other reason (a loop, a folder the caller may not enter)
