@@ -9,27 +9,9 @@
 #include <io.h>
 #include <windows.h>
 
-#include "windows_paths.h"
+#include "utf16.h"
 
 namespace {
-
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], length);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) return std::string();
-    const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, &text[0], length, nullptr, nullptr);
-    return text;
-}
 
 bool IsConsole(HANDLE handle) {
     DWORD mode;
@@ -51,7 +33,7 @@ bool ProgramArguments(int /*argc*/, char** /*argv*/, std::vector<std::string>* a
         if (exact) {
             arguments->push_back(utf8);
         } else {
-            *refused = Narrow(wide[i]);
+            *refused = ShownAsUtf8(wide[i]);
         }
     }
     LocalFree(wide);
@@ -65,7 +47,7 @@ void WriteText(ConsoleStream stream, const std::string& utf8) {
         GetStdHandle(stream == ConsoleStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     std::fflush(target);
     if (IsConsole(handle)) {
-        std::wstring wide = Widen(utf8);
+        const std::wstring wide = ShownAsWide(utf8);
         DWORD written;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {

@@ -7,9 +7,9 @@
 
 #include "job_files.h"
 #include "jobs.h"
-#include "messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
+#include "reports.h"
 #include "terminal_progress.h"
 #include "wiping.h"
 

@@ -11,8 +11,8 @@
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
-#include "messages.h"
 #include "options.h"
+#include "reports.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool ShownOnStandardOutput() {
         return true;
     }
     ReportProblem("", DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR)
-                          ? "la sortie standard est fermée : rien n'est affiché"
+                          ? ClosedDescriptorReason(STANDARD_OUTPUT_DESCRIPTOR) + " : rien n'est affiché"
                           : "la sortie standard n'a pas tout pris : l'affichage est incomplet");
     return false;
 }

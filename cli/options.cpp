@@ -4,6 +4,12 @@
 
 namespace {
 
+constexpr char PASSWORD_FILE_NAME_MISSING[] = "l'option --password-file demande un nom de fichier";
+
+std::string ExtraArgument(const std::string& argument) {
+    return "argument en trop : « " + argument + " »";
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -43,14 +49,14 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             passwordFileGiven = true;
             if (argument == "--password-file") {
                 if (i + 1 == arguments.size()) {
-                    return "l'option --password-file demande un nom de fichier";
+                    return PASSWORD_FILE_NAME_MISSING;
                 }
                 config->passwordFile = arguments[++i];
             } else {
                 config->passwordFile = argument.substr(sizeof "--password-file=" - 1);
             }
             if (config->passwordFile.empty()) {
-                return "l'option --password-file demande un nom de fichier";
+                return PASSWORD_FILE_NAME_MISSING;
             }
         } else {
             return "option inconnue pour " + std::string(commandName) + " : « " + argument + " »";
@@ -64,7 +70,7 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
         return operands.empty() ? "il manque SOURCE et DESTINATION"
                                 : "il manque DESTINATION";
     }
-    if (operands.size() > 2) return "argument en trop : « " + operands[2] + " »";
+    if (operands.size() > 2) return ExtraArgument(operands[2]);
     config->source = operands[0];
     config->destination = operands[1];
     return "";
@@ -79,7 +85,7 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     const std::string& first = arguments[0];
     const bool help = first == "--help" || first == "-h";
     if (help || first == "--version" || first == "-V") {
-        if (arguments.size() > 1) return "argument en trop : « " + arguments[1] + " »";
+        if (arguments.size() > 1) return ExtraArgument(arguments[1]);
         config->command = help ? CliCommand::Help : CliCommand::Version;
         return "";
     }

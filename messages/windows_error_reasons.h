@@ -7,11 +7,7 @@
 
 #include <windows.h>
 
-// Newer SDKs name it; the system has long returned it for a folder where a
-// file was expected.
-#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
-#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
-#endif
+#include "windows_error_codes.h"
 
 struct WindowsErrorReason {
     DWORD code;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "windows_error_reasons.h"
+#include "windows_error_codes.h"
 #include "windows_paths.h"
 
 namespace {

@@ -16,5 +16,3 @@ inline constexpr char DIALOG_FAILED_TEXT[] = "Le dialogue de fichier n'a pas pu 
 
 // Why a source that is no file (a device, a pipe) cannot be read: the passes read it twice.
 inline constexpr char NOT_A_FILE_REASON[] = "ce n'est pas un fichier, qui puisse \xEAtre lu deux fois";
-// Why a destination with the read-only attribute is not replaced.
-inline constexpr char READ_ONLY_REASON[] = "le fichier est en lecture seule";

@@ -1,4 +1,4 @@
-// Interruptions on POSIX systems: SIGINT, SIGTERM, SIGHUP and SIGQUIT delete
+// Interruptions on Linux: SIGINT, SIGTERM, SIGHUP and SIGQUIT delete
 // the job's temporary file if it has a name and restore the terminal's echo,
 // then end the program as the signal would have, except that SIGQUIT ends it
 // as SIGINT does: its default action dumps core, and a core file would hold

@@ -1,4 +1,4 @@
-// Where a job's output lands on POSIX systems: the folder and the name that
+// Where a job's output lands on Linux: the folder and the name that
 // the destination leads to, following a symbolic link only where the
 // kernel's protected-symlinks rule would.
 #pragma once

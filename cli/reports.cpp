@@ -1,12 +1,13 @@
 // The French texts of quillon-cli. Erreur 001 to 004 are the window's own
 // texts, converted from the bytes its message boxes show.
-#include "messages.h"
+#include "reports.h"
 
 #include <cerrno>
 
 #include "console.h"
 #include "cp1252.h"
 #include "job_error_messages.h"
+#include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_version.h"
 
@@ -73,10 +74,10 @@ std::string ReasonForError(int errorNumber) {
         case ENXIO: return "aucun programme ne lit ce tube, ou le périphérique est absent";
         case ENODEV: return "périphérique absent";
         case EINTR: return "interrompu par un signal";
-        case EAGAIN: return "ressource momentanément indisponible";
 #if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
-        case EWOULDBLOCK: return "ressource momentanément indisponible";
+        case EWOULDBLOCK:
 #endif
+        case EAGAIN: return "ressource momentanément indisponible";
         case ENFILE: return "trop de fichiers ouverts sur le système";
         case EMFILE: return "trop de fichiers ouverts par le programme";
         case EBUSY: return "fichier ou périphérique occupé";
@@ -88,6 +89,12 @@ std::string ReasonForError(int errorNumber) {
 #endif
         default: return "";
     }
+}
+
+std::string ClosedDescriptorReason(int descriptor) {
+    if (descriptor == STANDARD_INPUT_DESCRIPTOR) return "l'entrée standard est fermée";
+    if (descriptor == STANDARD_OUTPUT_DESCRIPTOR) return "la sortie standard est fermée";
+    return "le descripteur " + std::to_string(descriptor) + " est fermé";
 }
 
 std::string ReasonForRefusedSource(SourceOpening opening, int error) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "utf16.h"
 #include "wiping.h"
 
 namespace {
@@ -28,12 +29,10 @@ HANDLE OpenConsoleDevice(const wchar_t* name) {
 }
 
 void WriteUtf8(HANDLE output, const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1) return;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length);
+    const std::wstring wide = ShownAsWide(text);
+    if (wide.empty()) return;
     DWORD written;
-    WriteConsoleW(output, wide.data(), static_cast<DWORD>(length - 1), &written, nullptr);
+    WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
 // Reads up to the line end. Returns false when reading fails or is cut off

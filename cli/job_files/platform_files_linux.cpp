@@ -1,4 +1,5 @@
-// The job's files as POSIX systems see them.
+// The job's files as Linux sees them: tee and pipe2 look into a named pipe
+// without taking anything from it.
 #include "platform_files.h"
 
 #include <cerrno>
@@ -7,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "descriptors_posix.h"
-#include "messages.h"
+#include "descriptors_linux.h"
+#include "reports.h"
 
 namespace {
 
@@ -75,17 +76,6 @@ std::string ReasonForOutputFailure(const SafeOutput& /*output*/, int error) {
 
 FILE* OpenForReading(const char* path) {
     return std::fopen(path, "rb");
-}
-
-bool AreSameFile(FILE* first, FILE* second) {
-    return IsFileOfDescriptor(fileno(first), second);
-}
-
-bool IsFileOfDescriptor(int descriptor, FILE* stream) {
-    struct stat a;
-    struct stat b;
-    return fstat(descriptor, &a) == 0 && fstat(fileno(stream), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
 }
 
 int64_t FileSizeOf(FILE* stream) {

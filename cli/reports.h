@@ -29,6 +29,10 @@ void PrintVersion();
 // name (on Windows, the C library gives EINVAL for most device errors).
 std::string ReasonForError(int errorNumber);
 
+// Why a descriptor cannot serve: it was closed when the program started
+// (standard input and output by their names), or is not open.
+std::string ClosedDescriptorReason(int descriptor);
+
 enum class SourceOpening;
 
 // The French reason why OpenSourceFile refused a file to be read, as it

@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "file_snapshot.h"
-#include "safe_output_fixture.h"
+#include "folder_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using FileSnapshotTest = SafeOutputTest;
+using FileSnapshotTest = FolderTest;
 
 // Some file systems keep times in coarse steps: a change made in the same
 // step as the watch began would not show in them.

@@ -9,10 +9,7 @@
 #include <cstdio>
 #include <string>
 
-// The conversions, exactly: false for text that is no UTF-8, or for a wide
-// name holding a lone surrogate (which no UTF-8 text can name).
-bool Utf8ToWide(const char* utf8, std::wstring* wide);
-bool WideToUtf8(const wchar_t* wide, std::string* utf8);
+#include "utf16.h"
 
 // The full path of `path` as GetFullPathNameW makes it, against the current
 // folder; empty when the system cannot make one.

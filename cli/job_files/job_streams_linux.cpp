@@ -1,4 +1,4 @@
-// The job's streams on POSIX systems.
+// The job's streams on Linux: the scratch file is O_TMPFILE's unnamed file.
 #include "job_streams.h"
 
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "descriptors_posix.h"
+#include "descriptors_linux.h"
 #include "safe_output.h"
 
 namespace {

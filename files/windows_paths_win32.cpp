@@ -1,4 +1,5 @@
-// Paths between the programs' UTF-8 and Windows' wide characters.
+// Paths in the forms Windows takes (long, full, device names), and the files
+// opened and created by them.
 #include "windows_paths.h"
 
 #include <fcntl.h>
@@ -27,28 +28,6 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
-
-bool Utf8ToWide(const char* utf8, std::wstring* wide) {
-    wide->clear();
-    if (*utf8 == '\0') return true;
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-    if (length <= 0) return false;
-    wide->resize(static_cast<std::size_t>(length));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &(*wide)[0], length);
-    wide->resize(static_cast<std::size_t>(length) - 1);
-    return true;
-}
-
-bool WideToUtf8(const wchar_t* wide, std::string* utf8) {
-    utf8->clear();
-    if (*wide == L'\0') return true;
-    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return false;
-    utf8->resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, &(*utf8)[0], size, nullptr, nullptr);
-    utf8->resize(static_cast<std::size_t>(size) - 1);
-    return true;
-}
 
 std::wstring FullPathName(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

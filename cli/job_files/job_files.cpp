@@ -6,13 +6,13 @@
 
 #include "console.h"
 #include "cp1252.h"
-#include "destination_reasons.h"
 #include "interruption.h"
 #include "job_error_messages.h"
 #include "job_streams.h"
-#include "messages.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
+#include "refusal_reasons.h"
+#include "reports.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -28,7 +28,7 @@ void ReportOutputIsSource(const JobFiles& files) {
 std::string WhyNotWritable(const SafeOutput& output, int error) {
     switch (output.refusal) {
         case SafeOutputRefusal::ReadOnly:
-            return "le fichier est en lecture seule";
+            return Cp1252ToUtf8(READ_ONLY_REASON);
         case SafeOutputRefusal::UnprotectedLink:
             return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
                    "que le système lui-même ne suivrait pas";
@@ -45,12 +45,6 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             break;
     }
     return ReasonForOutputFailure(output, error);
-}
-
-std::string ClosedDescriptorReason(int descriptor) {
-    if (descriptor == STANDARD_INPUT_DESCRIPTOR) return "l'entrée standard est fermée";
-    if (descriptor == STANDARD_OUTPUT_DESCRIPTOR) return "la sortie standard est fermée";
-    return "le descripteur " + std::to_string(descriptor) + " est fermé";
 }
 
 // The reason with what was being done when it happened.

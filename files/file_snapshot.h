@@ -28,6 +28,13 @@ bool IsSameFile(const FileSnapshot& first, const FileSnapshot& second);
 // Both snapshots were taken and show the same file, unchanged between them.
 bool IsUnchanged(const FileSnapshot& before, const FileSnapshot& after);
 
+// True when both streams are open on the same file (same device and inode;
+// on Windows the same volume and file number), or may be: on Windows a disk
+// file whose identity the system does not give could be any file.
+bool AreSameFile(FILE* first, FILE* second);
+// The same for the file open on the C library's descriptor `descriptor`.
+bool IsFileOfDescriptor(int descriptor, FILE* stream);
+
 // A handle of its own on a file, so that the file can be looked at again
 // after the stream that was open on it is closed (the passes close theirs).
 struct FileWatch {

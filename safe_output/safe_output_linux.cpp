@@ -1,4 +1,4 @@
-// Output that is never lost, on POSIX systems: an unnamed file (O_TMPFILE) in
+// Output that is never lost, on Linux: an unnamed file (O_TMPFILE) in
 // the destination's folder, given a name only at the commit and renamed over
 // the destination; a named temporary file where the file system refuses.
 #include "safe_output.h"
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "descriptors_posix.h"
-#include "destination_lookup_posix.h"
+#include "descriptors_linux.h"
+#include "destination_lookup_linux.h"
 #include "folder_attributes_linux.h"
 #include "signal_hold.h"
 

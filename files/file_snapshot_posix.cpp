@@ -36,6 +36,14 @@ FileSnapshot SnapshotOfPath(const char* path) {
     return stat(path, &status) == 0 ? SnapshotOfStatus(status) : FileSnapshot{};
 }
 
+bool AreSameFile(FILE* first, FILE* second) {
+    return IsFileOfDescriptor(fileno(first), second);
+}
+
+bool IsFileOfDescriptor(int descriptor, FILE* stream) {
+    return IsSameFile(SnapshotOfDescriptor(descriptor), SnapshotOfDescriptor(fileno(stream)));
+}
+
 bool StartFileWatch(FILE* stream, FileWatch* watch) {
     watch->handle = fcntl(fileno(stream), F_DUPFD_CLOEXEC, 0);
     watch->first = watch->handle >= 0 ? SnapshotOfDescriptor(static_cast<int>(watch->handle)) : FileSnapshot{};

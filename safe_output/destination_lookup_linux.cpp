@@ -1,6 +1,6 @@
 // Finding the folder and name a destination leads to, link by link, under
-// the kernel's protected-symlinks rule.
-#include "destination_lookup_posix.h"
+// the kernel's protected-symlinks rule, with O_PATH folders and /proc.
+#include "destination_lookup_linux.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "descriptors_posix.h"
+#include "descriptors_linux.h"
 #include "proc_entries_linux.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "cp1252.h"
 #include "interruption.h"
-#include "messages.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
+#include "reports.h"
 #include "wiping.h"
 
 namespace {
@@ -22,6 +22,9 @@ constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
 constexpr std::size_t PASSWORD_FILE_BUFFER_SIZE = 4096;
 
 constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+constexpr char UNREADABLE_FILE_TEXT[] = "impossible de lire le fichier de mot de passe";
+constexpr char NOT_CP1252_TEXT[] = "le mot de passe contient un caractère qui n'existe pas en Windows-1252";
 
 bool FollowsPasswordRules(const std::string& from, const std::string& cp1252) {
     if (cp1252.size() > static_cast<std::size_t>(MAX_PASSWORD_LENGTH)) {
@@ -52,8 +55,7 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
             ReportProblem(context, "saisie du mot de passe interrompue");
             return false;
         case TerminalInput::NotCp1252:
-            ReportProblem(context, "le mot de passe contient un caractère qui n'existe pas "
-                                   "en Windows-1252");
+            ReportProblem(context, NOT_CP1252_TEXT);
             return false;
     }
     return false;
@@ -79,7 +81,7 @@ FILE* OpenPasswordFile(const std::string& path) {
     } else {
         reason = ReasonForRefusedSource(opening, errno);
     }
-    const std::string text = "impossible de lire le fichier de mot de passe";
+    const std::string text = UNREADABLE_FILE_TEXT;
     ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
     return nullptr;
 }
@@ -109,7 +111,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     std::fclose(file);
     WipeBytes(fileBuffer, sizeof fileBuffer);
     if (readFailed) {
-        ReportProblem(path, "impossible de lire le fichier de mot de passe");
+        ReportProblem(path, UNREADABLE_FILE_TEXT);
         return false;
     }
     if (line.text.size() > PASSWORD_LINE_LIMIT) {
@@ -127,8 +129,7 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
             ReportProblem(path, "le fichier de mot de passe n'est pas en UTF-8");
             return false;
         case Cp1252Conversion::NoCp1252Byte:
-            ReportProblem(path, "le mot de passe contient un caractère qui n'existe pas "
-                                "en Windows-1252");
+            ReportProblem(path, NOT_CP1252_TEXT);
             return false;
     }
     return false;

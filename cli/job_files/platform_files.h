@@ -1,6 +1,6 @@
 // What quillon-cli asks of the system about a job's files, beyond the C
-// library: opening a source without blocking, telling whether two streams
-// are one file, and how far a stream has been read.
+// library: opening a source without blocking, and how far a stream has been
+// read.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +34,6 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 // fopen(path, "rb"), for a file the job reads once. On Windows paths are
 // UTF-8, and may be of any length.
 FILE* OpenForReading(const char* path);
-
-// True when both streams are open on the same file (same device and inode;
-// on Windows the same volume and file number), or may be: on Windows a disk
-// file whose identity the system does not give could be any file.
-bool AreSameFile(FILE* first, FILE* second);
-// The same for the file open on the C library's descriptor `descriptor`.
-bool IsFileOfDescriptor(int descriptor, FILE* stream);
 
 // The size of the file under `stream`, and how far it has been read, in bytes
 // (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.

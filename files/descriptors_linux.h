@@ -1,4 +1,5 @@
-// Small descriptor helpers shared by the POSIX safe-output files.
+// Small descriptor helpers for the Linux files of the safe output and of
+// quillon-cli: closing on a way out, and a descriptor's path in /proc.
 #pragma once
 
 #include <cerrno>
