@@ -3,6 +3,7 @@
 // file open afterwards, and quillon-cli says the same on the same files; and
 // the inputs that must work although they look odd.
 #include <algorithm>
+#include <functional>
 
 #include "cli_runner.h"
 #include "commands.h"
@@ -47,6 +48,18 @@ bool CutFile(const std::string& path, LONGLONG size) {
     return cut;
 }
 
+// Runs `look` while quillon's thread is stopped, and gives what it says.
+bool WhileSuspended(const Quillon& quillon, const std::function<bool()>& look) {
+    SuspendThread(quillon.process.hThread);
+    // Returns once the thread has stopped; SuspendThread alone may return before.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(quillon.process.hThread, &context);
+    const bool result = look();
+    ResumeThread(quillon.process.hThread);
+    return result;
+}
+
 // Suspends quillon's thread again and again until its bar has moved, which
 // it does only in the pass, and then, while the thread is still suspended,
 // cuts `source` to a third if quillon has not read it to its end. Deciding
@@ -60,22 +73,44 @@ bool CutSourceDuringThePass(const Quillon& quillon, const std::string& source) {
     bool inThePass = false;
     const DWORD start = GetTickCount();
     while (!inThePass && GetTickCount() - start < STEP_TIMEOUT_MS) {
-        SuspendThread(quillon.process.hThread);
-        // Returns once the thread has stopped; SuspendThread alone may return before.
-        CONTEXT context{};
-        context.ContextFlags = CONTEXT_CONTROL;
-        GetThreadContext(quillon.process.hThread, &context);
-        inThePass = FilledPartOfBar(quillon) > 0.0;
-        LARGE_INTEGER position{};
-        if (inThePass && SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
-            position.QuadPart < size.QuadPart) {
-            cut = CutFile(source, size.QuadPart / 3);
-        }
-        ResumeThread(quillon.process.hThread);
+        WhileSuspended(quillon, [&] {
+            inThePass = FilledPartOfBar(quillon) > 0.0;
+            LARGE_INTEGER position{};
+            if (inThePass && SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
+                position.QuadPart < size.QuadPart) {
+                cut = CutFile(source, size.QuadPart / 3);
+            }
+            return cut;
+        });
         Sleep(5);
     }
     CloseHandle(reader);
     return cut;
+}
+
+// Suspends quillon's thread again and again until the job's temporary file
+// is there in `folder`, so that the output is open and not yet committed,
+// and then, while the thread is still suspended, does `change`. False when
+// the change was not made.
+bool ChangeWhileTheOutputIsOpen(const Quillon& quillon, const std::string& folder,
+                                const std::function<bool()>& change) {
+    bool changed = false;
+    bool open = false;
+    const DWORD start = GetTickCount();
+    while (!open && GetTickCount() - start < STEP_TIMEOUT_MS) {
+        WhileSuspended(quillon, [&] {
+            WIN32_FIND_DATAA found;
+            HANDLE search = FindFirstFileA((folder + "\\~qln*.tmp").c_str(), &found);
+            open = search != INVALID_HANDLE_VALUE;
+            if (open) {
+                FindClose(search);
+                changed = change();
+            }
+            return changed;
+        });
+        Sleep(5);
+    }
+    return changed;
 }
 
 }  // namespace
@@ -213,6 +248,46 @@ TEST_F(FailureInThePass, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) 
     EXPECT_TRUE(ReadFileBytes(Path("gros.qL2")) == OLD_CONTENTS) << "the older container was replaced";
     ExpectFolderHolds("gros.qL2 gros.txt");
     EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+}
+
+// Catches the file of another program, made where the job's destination
+// did not exist when it began, replaced by the job's output.
+TEST_F(Failure, DestinationCreatedDuringTheJobIsKeptAndShowsErreur003) {
+    WriteFileBytes(Path("gros.txt"), BIG_TEXT);
+    StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"));
+    ASSERT_TRUE(ChangeWhileTheOutputIsOpen(quillon, folder, [&] {
+        WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
+        return true;
+    })) << "the output was not seen open before the job's end";
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT +
+                                       "\n\n(le fichier a \xE9t\xE9 cr\xE9\xE9 pendant le travail ; il est laiss\xE9 tel quel)");
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("gros.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("gros.qL2 gros.txt");
+}
+
+// Catches a device taken for a file: "NUL" typed in the save dialog, which
+// wrote nowhere and looked done, and "CON" in the open dialog, which read a
+// device.
+TEST_F(Failure, DeviceNamesAreRefusedWithTheirReason) {
+    const std::string deviceReason =
+        "\n\n(ce nom est r\xE9serv\xE9 \xE0 un p\xE9riph\xE9rique de Windows (CON, PRN, AUX, NUL, COM1 \xE0 COM9, "
+        "LPT1 \xE0 LPT9), pas \xE0 un fichier)";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    for (const char* name : {"NUL", "nul.qL2", "COM1"}) {
+        SCOPED_TRACE(name);
+        StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path(name), true);
+        EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT + deviceReason);
+        ASSERT_TRUE(WaitUntilIdle(quillon));
+        ExpectFolderHolds("lettre.txt");
+    }
+    Press(Button(quillon, CMD_ENCRYPT));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr) << "no open dialog";
+    ChooseFileInDialog(quillon, openDialog, Path("CON"));
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT + deviceReason);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectFolderHolds("lettre.txt");
 }
 
 // Catches a source opened for writing: a read-only text must encrypt.
