@@ -53,10 +53,13 @@ void Fail(SafeOutput* output, DWORD error) {
     output->systemError = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
 }
 
+// The destination as a full path, in the form for any length: the temporary
+// file is made in its folder by that path, and Wine's replace takes no
+// relative name. Empty when the path cannot be made full.
 std::wstring DestinationOf(const SafeOutput* output) {
     std::wstring wide;
     Utf8ToWide(output->destination, &wide);
-    return LongPathForm(wide);
+    return LongPathForm(FullPathName(wide));
 }
 
 // With the mark set, the file goes when its last handle closes; a file that
@@ -209,7 +212,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         return stream;
     }
 
-    const std::wstring path = LongPathForm(named);
+    const std::wstring path = DestinationOf(output);
     if (path.empty()) {
         Fail(output, ERROR_INVALID_NAME);
         return nullptr;
