@@ -1,8 +1,8 @@
 // quillon-cli: the command-line front end over Quillon's engine.
 //
-//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] SOURCE DESTINATION
+//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] SOURCE DESTINATION
 //   quillon-cli decrypt [--password-file FILE] [--quiet] SOURCE DESTINATION
-//   quillon-cli --help | --version
+//   quillon-cli -h | --help | -V | --version
 #include <cstdio>
 #include <string>
 #include <vector>

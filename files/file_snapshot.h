@@ -2,7 +2,10 @@
 // its contents or its attributes last changed. A job compares what it saw of
 // its source when it opened it with what it sees at the end, as tar does
 // ("file changed as we read it"): a rewrite in place at the same size shows
-// in the times, a file put in its place by rename in the identity.
+// in the times, another file put in a path's place by rename in the identity
+// of what the path leads to. A watch holds the file it opened, which a rename
+// over its name leaves as it was, but for the change time that the loss of
+// the name moves: Windows keeps no change time, and there it is not seen.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "command_handling.h"
 #include "given_files.h"
 #include "password_mode.h"
+#include "running_job.h"
 #include "texts.h"
 #include "workflows.h"
 

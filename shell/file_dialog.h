@@ -1,12 +1,8 @@
 // The common open and save dialogs, as the choosers show them, in wide
-// characters, with a guard for names too long for the dialogs themselves.
-//
-// The dialogs keep the full path of a typed name in buffers of the old limit
-// of 260 characters (Wine's overflow then: a longer name typed into the open
-// dialog crashed the program, and the save dialog gave up without a word).
-// So the program checks such a name itself before the dialog sees it, as the
-// dialog would (the file exists, the folder exists, the default extension,
-// the question before replacing a file), and takes it in the dialog's place.
+// characters. Their buffers stop at 260 characters, so a longer typed name is
+// checked by the program itself as the dialog would check it (the file or
+// folder exists, the default extension, the question before replacing a
+// file) and taken in the dialog's place.
 #pragma once
 
 #include <windows.h>

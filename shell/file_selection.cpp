@@ -14,8 +14,6 @@
 #include "windows_error_reasons.h"
 #include "windows_paths.h"
 
-JobPaths jobPaths;
-
 namespace {
 
 // Pairs of a description and a pattern, each ended by a NUL, the list by one more.

@@ -7,6 +7,7 @@
 #include "container_format.h"
 #include "file_selection.h"
 #include "job_paths.h"
+#include "running_job.h"
 #include "windows_paths.h"
 #include "workflows.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 // The command line's file, until its message comes.
 std::wstring commandLineFile;
-// How many jobs are running: a job can start from inside another's message
-// box, whose loop also delivers drops.
-int runningJobs = 0;
 
 // A container begins as the program writes it: the marker, then the mode.
 bool IsContainer(const std::wstring& path) {
@@ -32,20 +30,11 @@ bool IsContainer(const std::wstring& path) {
 }
 
 void StartJobWith(HWND window, const std::wstring& path) {
-    if (path.empty() || runningJobs > 0) return;
+    if (path.empty() || IsJobRunning()) return;
     const bool container = IsContainer(path);
     GiveSourceFile(path);
     // Both jobs start with their source chooser, which takes the file.
     RunJob(container ? OnDecrypt : OnEncrypt, window);
-}
-
-// Drops made during a pause wait in the queue until the job ends; they were
-// made during the job all the same.
-void DiscardQueuedDrops(HWND window) {
-    MSG message;
-    while (PeekMessageW(&message, window, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) {
-        DragFinish(reinterpret_cast<HDROP>(message.wParam));
-    }
 }
 
 }  // namespace
@@ -71,7 +60,7 @@ void OnCommandLineFile(HWND window) {
 
 void OnDropFiles(HWND window, HDROP drop) {
     std::wstring path;
-    if (runningJobs == 0) {
+    if (!IsJobRunning()) {
         const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
         if (length > 0 && length < JOB_PATH_SIZE) {
             path.assign(length + 1, L'\0');
@@ -80,10 +69,4 @@ void OnDropFiles(HWND window, HDROP drop) {
     }
     DragFinish(drop);
     StartJobWith(window, path);
-}
-
-void RunJob(void (*workflow)(HWND window), HWND window) {
-    ++runningJobs;
-    workflow(window);
-    if (--runningJobs == 0) DiscardQueuedDrops(window);
 }

@@ -22,8 +22,3 @@ void OnCommandLineFile(HWND window);
 
 // WM_DROPFILES: the first file dropped. A drop during a job is ignored.
 void OnDropFiles(HWND window, HDROP drop);
-
-// Runs one of the two workflows (workflows.h) as the job of the moment:
-// drops that arrive while it runs, from a dialog's loop or queued during a
-// pause, are ignored.
-void RunJob(void (*workflow)(HWND window), HWND window);

@@ -11,6 +11,7 @@ import pty
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import termios
 import time
@@ -169,3 +170,30 @@ class TerminalSession:
             return False
         self.output += data
         return bool(data)
+
+
+# CTest's SKIP_RETURN_CODE for these suites (tests/cli/CMakeLists.txt).
+SKIPPED_STATUS = 77
+
+
+def skipped_for_this_machine(test):
+    """A test skipped as it ran (skipTest: no root, no mount, no core dumps
+    here), as opposed to one that does not apply to this build at all (a
+    skipIf decorator on ON_WINDOWS): only the first kind hides a failure."""
+    if isinstance(test, unittest.case._SubTest):
+        test = test.test_case
+    method = getattr(test, getattr(test, "_testMethodName", ""), None)
+    return not (getattr(type(test), "__unittest_skip__", False) or getattr(method, "__unittest_skip__", False))
+
+
+def run_suite():
+    """Runs the suite's tests; exits 1 when one failed, else SKIPPED_STATUS
+    when one could not run on this machine, so that CTest shows the suite
+    as skipped rather than passed, else 0."""
+    result = unittest.main(verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    skipped = [(test, reason) for test, reason in result.skipped if skipped_for_this_machine(test)]
+    for test, reason in skipped:
+        print(f"skipped here: {test.id()}: {reason}", file=sys.stderr)
+    sys.exit(SKIPPED_STATUS if skipped else 0)

@@ -5,7 +5,7 @@ be the source is refused."""
 import os
 import unittest
 
-from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase
+from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, run_suite
 
 LODZ = "\u0141\u00f3d\u017a"                  # Łódź
 NIHON_AND_A_SMILE = "\u65e5\u672c\U0001f600"  # 日本 and an emoji
@@ -85,4 +85,4 @@ class WindowsDestinations(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    run_suite()

@@ -6,9 +6,10 @@ bounds the damage of a job that would read back its own output."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
-from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, command, windows_path
+from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, command, windows_path, run_suite
 
 BIG_TEXT = b"Ceci ne tient pas sur le disque.\n" * 20_000  # about 1.3 MB of container
 DISK_FULL = CANNOT_WRITE + " (plus de place sur le disque)\n"
@@ -22,9 +23,21 @@ class FullDisk(CliTestCase):
         if mounted.returncode != 0:
             os.rmdir(disk)
             self.skipTest("cannot mount a tmpfs here (needs root): " + mounted.stderr.decode())
-        self.addCleanup(os.rmdir, disk)
-        self.addCleanup(subprocess.run, ["umount", disk], check=True)
+        self.addCleanup(self.unmount, disk)
         return disk
+
+    @staticmethod
+    def unmount(disk):
+        """Whatever the test did: a program that has just ended (Wine's server
+        closes a dead process's files a moment later) may keep the disk busy
+        for a while; past that it is detached, and goes once nothing holds it."""
+        deadline = time.monotonic() + 10
+        while subprocess.run(["umount", disk], capture_output=True).returncode != 0:
+            if time.monotonic() > deadline:
+                subprocess.run(["umount", "--lazy", disk], check=True)
+                break
+            time.sleep(0.1)
+        os.rmdir(disk)
 
     def test_a_tiny_disk_keeps_the_older_destination(self):
         disk = self.mount_tiny_disk()
@@ -39,6 +52,33 @@ class FullDisk(CliTestCase):
                 self.assertEqual(os.listdir(disk), ["out.qL2"])
                 with open(older, "rb") as f:
                     self.assertEqual(f.read(), b"the older container")
+
+    @unittest.skipIf(ON_WINDOWS, "TMPDIR and /dev/fd; the Windows build takes its folder for temporary files from TMP")
+    def test_a_full_scratch_folder_writes_nothing_to_standard_output(self):
+        """Standard output takes the output from a scratch file in TMPDIR once
+        the pass is complete: when that folder fills up during the pass,
+        '-' and /dev/fd/N keep only what they held before."""
+        disk = self.mount_tiny_disk()
+        self.write("big.txt", BIG_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "big.txt", "c.qL2"))
+        environment = dict(os.environ, TMPDIR=disk)
+        for job, source in (("encrypt", "big.txt"), ("decrypt", "c.qL2")):
+            for output in ("-", "/dev/fd/N"):
+                with self.subTest(job=job, output=output):
+                    with open(self.path("log"), "wb") as log:
+                        log.write(b"kept\n")
+                        log.flush()
+                        destination = "-" if output == "-" else f"/dev/fd/{log.fileno()}"
+                        result = subprocess.run(command(job, source, destination), cwd=self.folder,
+                                                stdin=subprocess.DEVNULL,
+                                                stdout=log if output == "-" else subprocess.DEVNULL,
+                                                stderr=subprocess.PIPE, pass_fds=(log.fileno(),), env=environment,
+                                                timeout=120)
+                    message = result.stderr.decode("utf-8")
+                    self.assertEqual(result.returncode, 1, message)
+                    self.assertIn(DISK_FULL, message)
+                    self.assertEqual(self.read("log"), b"kept\n")
+                    self.assertEqual(os.listdir(disk), [])
 
     def test_dev_full_as_destination_and_as_standard_output(self):
         """A short output fails only at the flush when it is closed, which
@@ -87,4 +127,4 @@ class FullDisk(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

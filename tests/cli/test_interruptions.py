@@ -1,6 +1,7 @@
 """The ends of a job that the job does not choose: a kill in the middle of
-either job leaves no file beside the destination, a closed standard error
-does not stop the clean-up, and a core dump never holds the password."""
+either job leaves no file beside the destination, a standard error whose
+reader has gone does not stop the clean-up, and a core dump never holds the
+password."""
 import array
 import fcntl
 import glob
@@ -12,7 +13,7 @@ import termios
 import time
 import unittest
 
-from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, command
+from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, command, run_suite
 
 BIG_TEXT = b"Une ligne de texte assez longue pour que le travail dure.\n" * 1_000_000  # 58 MB
 
@@ -66,7 +67,7 @@ class Killed(CliTestCase):
 
 @unittest.skipIf(ON_WINDOWS, "POSIX signals")
 class Signals(CliTestCase):
-    def test_a_closed_standard_error_does_not_stop_the_clean_up(self):
+    def test_a_standard_error_pipe_without_reader_does_not_stop_the_clean_up(self):
         """The job writes to a pipe nobody reads: SIGPIPE would kill it,
         leaving its output uncommitted; ignored, the job ends with its own
         status, and its output is committed or gone."""
@@ -96,12 +97,13 @@ class Signals(CliTestCase):
         self.write("text.txt", b"text\n")
         cores = os.path.join(self.folder, "cores")
         os.mkdir(cores)
+        self.skip_unless_a_job_without_password_dumps_core(cores)
         # A sanitizer build ends on SIGSEGV by its own report, with status 1.
         for sent, endings in ((signal.SIGQUIT, {-signal.SIGINT}), (signal.SIGABRT, {-signal.SIGABRT}),
                               (signal.SIGSEGV, {-signal.SIGSEGV, 1})):
             with self.subTest(signal.Signals(sent).name):
-                session = self.start_with_core_dumps(cores, "encrypt", "--password",
-                                                     os.path.join("..", "text.txt"), "c.qL2")
+                session = self.start_with_core_dumps(
+                    lambda: TerminalSession(cores, "encrypt", "--password", os.path.join("..", "text.txt"), "c.qL2"))
                 session.read_until("Nouveau mot de passe".encode("utf-8"))
                 session.type(marker)
                 session.read_until(b"Confirmez")
@@ -109,6 +111,33 @@ class Signals(CliTestCase):
                 self.assertIn(session.finish(), endings)
                 self.assertEqual(os.listdir(cores), [], "a core file was written")
         self.assertEqual(self.listing(), ["cores", "text.txt"])
+
+    def skip_unless_a_job_without_password_dumps_core(self, cores):
+        """The positive control: the same program, with no password, killed
+        by SIGABRT while it waits to write into a full pipe, leaves a core.
+        Where it does not (AddressSanitizer sets the core limit to 0 itself),
+        no signal could leave one, and a test that cannot fail is skipped."""
+        self.write("control.txt", b"un texte sans mot de passe\n" * 20_000)
+        reader, writer = os.pipe()
+        try:
+            process = self.start_with_core_dumps(
+                lambda: subprocess.Popen(command("encrypt", os.path.join("..", "control.txt"), "-"), cwd=cores,
+                                         stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL))
+            os.close(writer)
+            writer = None
+            self.wait_until_the_pipe_is_full(reader)
+            os.kill(process.pid, signal.SIGABRT)
+            self.assertEqual(process.wait(timeout=60), -signal.SIGABRT)
+        finally:
+            if writer is not None:
+                os.close(writer)
+            os.close(reader)
+        os.remove(self.path("control.txt"))
+        dumped = os.listdir(cores)
+        for name in dumped:
+            os.remove(os.path.join(cores, name))
+        if not dumped:
+            self.skipTest("this build leaves no core even without a password (the sanitizers forbid them)")
 
     def test_no_copy_of_the_password_is_left_once_it_has_served(self):
         """Read while the job, its pass done, waits to write its output into
@@ -167,9 +196,9 @@ class Signals(CliTestCase):
                     continue
         return False
 
-    def start_with_core_dumps(self, folder, *arguments):
-        """The program on a terminal, with no limit on core files; the kernel
-        here writes them into the current folder (core_pattern "core")."""
+    def start_with_core_dumps(self, start):
+        """Starts the program with `start`, with no limit on core files; the
+        kernel here writes them into the current folder (core_pattern "core")."""
         with open("/proc/sys/kernel/core_pattern") as pattern:
             if pattern.read().strip() not in ("core", "core.%p"):
                 self.skipTest("core files do not go to the current folder here")
@@ -179,10 +208,10 @@ class Signals(CliTestCase):
         except (ValueError, OSError):
             self.skipTest("core dumps cannot be enabled here")
         try:
-            return TerminalSession(folder, *arguments)
+            return start()
         finally:
             resource.setrlimit(resource.RLIMIT_CORE, previous)
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from cli_harness import (CANNOT_READ, CANNOT_WRITE, NEWLINE, NOT_A_CONTAINER, ON_WINDOWS,
-                         WRONG_PASSWORD, CliTestCase, command, windows_path)
+                         WRONG_PASSWORD, CliTestCase, command, windows_path, run_suite)
 
 
 def as_decrypted(text):
@@ -320,13 +320,14 @@ class ChangedSource(CliTestCase):
             time.sleep(0.001)
         return False
 
-    def assertFailsAsChanged(self, job, source, destination, change, expected=None):
+    def assertFailsAsChanged(self, job, source, destination, change, expected=None, stdout=subprocess.DEVNULL,
+                             pass_fds=(), env=None):
         """Runs the job, applies `change` to the source's path in its pass,
         and expects it to fail with `expected` (Erreur 004 for a changed
         source when None)."""
         with tempfile.TemporaryFile() as stderr:
             process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=stderr)
+                                       stdout=stdout, stderr=stderr, pass_fds=pass_fds, env=env)
             caught = self.change_source_in_the_pass(process, source, change)
             status = process.wait(timeout=120)
             stderr.seek(0)
@@ -389,6 +390,33 @@ class ChangedSource(CliTestCase):
                 self.assertEqual(self.read("f"), EDITOR_TEXT)
                 self.assertEqual(self.listing(), ["f"])
 
+
+    def test_a_source_changed_in_the_pass_writes_nothing_to_standard_output(self):
+        """Standard output takes the output only after a complete pass, from
+        a scratch file in TMPDIR (here a folder of the test's, where the
+        job's progress is seen): a job that fails at its end adds nothing to
+        '-' or to a /dev/fd/N, which hold only what they held before."""
+        self.write("text.txt", self.BIG_TEXT)
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        os.mkdir(self.path("scratch"))
+        elsewhere = tempfile.mkdtemp(prefix="quillon-cli-output-")
+        self.addCleanup(shutil.rmtree, elsewhere, ignore_errors=True)
+        log_path = os.path.join(elsewhere, "log")
+        environment = dict(os.environ, TMPDIR=self.path("scratch"))
+        for job, source, original in (("encrypt", "text.txt", self.BIG_TEXT), ("decrypt", "c.qL2", self.read("c.qL2"))):
+            for output in ("-", "/dev/fd/N"):
+                with self.subTest(job=job, output=output):
+                    self.write(source, original)
+                    with open(log_path, "wb") as log:
+                        log.write(b"kept\n")
+                        log.flush()
+                        destination = "-" if output == "-" else f"/dev/fd/{log.fileno()}"
+                        self.assertFailsAsChanged(job, source, destination, rewrite_at_the_same_size,
+                                                  stdout=log if output == "-" else subprocess.DEVNULL,
+                                                  pass_fds=(log.fileno(),), env=environment)
+                    with open(log_path, "rb") as log:
+                        self.assertEqual(log.read(), b"kept\n")
+                    self.assertEqual(os.listdir(self.path("scratch")), [])
 
     def test_a_destination_written_by_another_program_meanwhile_is_kept(self):
         self.write("text.txt", self.BIG_TEXT)
@@ -581,4 +609,4 @@ class Refusals(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from cli_harness import FIXTURES, NEWLINE, ON_WINDOWS, WRONG_PASSWORD, CliTestCase, command
+from cli_harness import FIXTURES, NEWLINE, ON_WINDOWS, WRONG_PASSWORD, CliTestCase, command, run_suite
 
 # tests/cli/fixtures/accented-password.qL2 holds the text below under this
 # password, written as the window writes it: the password's Windows-1252 bytes
@@ -162,4 +162,4 @@ class WithoutAPassword(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -9,7 +9,7 @@ import signal
 import time
 import unittest
 
-from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession
+from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, run_suite
 
 COUNTING = "comptage de la source".encode("utf-8")
 
@@ -108,4 +108,4 @@ class ProgressBar(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

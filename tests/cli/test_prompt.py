@@ -5,7 +5,7 @@ characters) is the same password as the window's Windows-1252 bytes."""
 import os
 import unittest
 
-from cli_harness import NEWLINE, WRONG_PASSWORD, CliTestCase, TerminalSession
+from cli_harness import NEWLINE, WRONG_PASSWORD, CliTestCase, TerminalSession, run_suite
 from test_passwords import FIXTURE_PASSWORD, FIXTURE_TEXT, fixture
 
 
@@ -87,4 +87,4 @@ class Prompt(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -4,11 +4,12 @@ handed: output is written where standard output stands, whatever it is
 standard output, standard input and pipes are sources, and closed standard
 streams neither take the job's files nor hide what failed."""
 import os
+import select
 import subprocess
 import tempfile
 import unittest
 
-from cli_harness import CANNOT_READ, CANNOT_WRITE, NEWLINE, ON_WINDOWS, CliTestCase, TerminalSession, command
+from cli_harness import CANNOT_READ, CANNOT_WRITE, NEWLINE, ON_WINDOWS, CliTestCase, TerminalSession, command, run_suite
 
 TEXT = "Déjà l'été.\nUne deuxième ligne.\n".encode("cp1252")
 DECODED = TEXT.replace(b"\n", NEWLINE)
@@ -114,9 +115,22 @@ class StandardInputAsSource(CliTestCase):
         self.assertSucceeds(self.run_cli("encrypt", "big.txt", "expected.qL2"))
         os.mkfifo(self.path("fifo"))
         with self.subTest("named pipe"):
-            writer = subprocess.Popen(["sh", "-c", "exec cat big.txt > fifo"], cwd=self.folder)
-            self.assertSucceeds(self.run_cli("encrypt", "fifo", "out.qL2"))
-            writer.wait()
+            # The program refuses a named pipe that has no writer yet, so the
+            # writer must have opened it first: a read end held here lets its
+            # open return, and its first bytes show that it has. Killed
+            # whatever happens, a writer left blocked would hold the test
+            # runner's pipe open for ever.
+            held = os.open(self.path("fifo"), os.O_RDONLY | os.O_NONBLOCK)
+            writer = subprocess.Popen(["sh", "-c", "exec cat big.txt > fifo"], cwd=self.folder,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                select.select([held], [], [], 10)
+                self.assertSucceeds(self.run_cli("encrypt", "fifo", "out.qL2"))
+                writer.wait(timeout=10)
+            finally:
+                writer.kill()
+                writer.wait()
+                os.close(held)
             self.assertEqual(self.read("out.qL2"), self.read("expected.qL2"))
         with self.subTest("process substitution"):
             result = subprocess.run(["bash", "-c", '"$@" encrypt <(cat big.txt) out.qL2', "bash", *command()],
@@ -174,4 +188,4 @@ class ClosedStandardStreams(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

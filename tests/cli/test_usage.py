@@ -5,7 +5,7 @@ import re
 import subprocess
 import unittest
 
-from cli_harness import ON_WINDOWS, CliTestCase, command
+from cli_harness import ON_WINDOWS, CliTestCase, command, run_suite
 
 USAGE_ERRORS = {
     "no arguments": ([], "il manque la commande"),
@@ -76,4 +76,4 @@ class Usage(CliTestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_suite()

@@ -135,13 +135,19 @@ TEST_F(Progress, EveryByteValueIsCounted) {
     EXPECT_EQ(appState.charCount, static_cast<int64_t>(text.size()));
 }
 
-// Counts beyond 32 bits: the step stays a small positive real and the bar sane.
-TEST_F(Progress, HugeCountsKeepTheBarSane) {
-    appState.charCount = 5'000'000'000LL;
-    StartProgress();
-    EXPECT_GT(appState.progressStep, 0.0f);
-    EXPECT_LT(appState.progressStep, 1e-7f);
-    for (int i = 0; i < 100000; ++i) AdvanceProgress();
-    EXPECT_EQ(Recorded().positions.size(), 100000u);
-    EXPECT_EQ(Recorded().positions.back(), 0);
+// Counts beyond 32 bits, as a user sees them: the first 10,000 characters of
+// billions leave the bar at 0, and the end fills it. A count cut to 32 bits
+// (200, or a negative number) would fill the bar at once or drive it below 0.
+TEST_F(Progress, CountsBeyond32BitsKeepTheBarWhereTheTextIs) {
+    for (const int64_t count : {(int64_t{1} << 32) + 200, (int64_t{1} << 31) + 50, int64_t{5'000'000'000}}) {
+        SCOPED_TRACE(count);
+        ResetEngine();
+        appState.charCount = count;
+        StartProgress();
+        for (int i = 0; i < 10000; ++i) AdvanceProgress();
+        EXPECT_EQ(Recorded().positions, Positions(10000, 0));
+        FinishProgress();
+        EXPECT_EQ(Recorded().positions.back(), 100);
+        EXPECT_EQ(Recorded().texts, std::vector<std::string>{"100%"});
+    }
 }

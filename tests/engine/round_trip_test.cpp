@@ -37,10 +37,12 @@ TEST_F(RoundTrip, EveryByteValueComesBack) {
     }
 }
 
-// Text read in blocks of 1 to 9 bytes (a CR at a block's end included) gives
-// the same container, the same text back and the same progress calls as one
-// large block: a code pair cut by a block's end still has one advance.
-TEST_F(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
+// Text read in blocks of 1 to 9 bytes (a CR at a block's end included), and
+// in blocks around one and two of the decoder's 32-byte token groups (a pair
+// cut by a group's or a block's end), gives the same container, the same text
+// back and the same progress calls as one large block: a code pair cut by a
+// block's end still has one advance.
+TEST_F(RoundTrip, SmallAndGroupSizedBlocksGiveTheSameBytes) {
     std::string text = RandomText(300, 3) + "\r\n\r\r\n\n\r";
     for (int i = 0; i < 40; ++i) text += i % 3 ? "\r\n" : "a\r";
     const std::string password = "bloc";
@@ -50,7 +52,9 @@ TEST_F(RoundTrip, EveryBlockSizeGivesTheSameBytes) {
     Recorded() = RecordedProgress{};
     const Decryption expectedBack = Decrypt(expected, &password);
     const std::vector<int32_t> expectedDecryptionPositions = Recorded().positions;
-    for (std::size_t size = 1; size <= 9; ++size) {
+    std::vector<std::size_t> sizes = {31, 32, 33, 34, 63, 64, 65, 66, 97};
+    for (std::size_t size = 1; size <= 9; ++size) sizes.push_back(size);
+    for (const std::size_t size : sizes) {
         SetInputBlockSize(size);
         ResetEngine();
         EXPECT_EQ(Encrypt(text, &password), expected) << "block size " << size;

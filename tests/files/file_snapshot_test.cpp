@@ -1,9 +1,11 @@
-// FileWatch on real files: a source rewritten in place at the same size, or
-// replaced by rename, is told from one only read; and what a job makes of
-// its files at its end.
+// What the system says of a file, compared field by field; FileWatch on real
+// files, where a source rewritten in place at the same size is told from one
+// only read (and, on POSIX systems, one whose name another file took by
+// rename); and what a job makes of its files at its end.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -43,6 +45,109 @@ TEST_F(FileSnapshotTest, AWatchSeesARewriteInPlaceButNotARead) {
     EXPECT_FALSE(WatchedFileIsUnchanged(watch));
     EndFileWatch(&watch);
 }
+
+// Each field on its own: a comparison that drops one lets a change through
+// that shows in that field alone.
+TEST(FileSnapshot, SnapshotsDifferingInOneFieldAreDifferent) {
+    const FileSnapshot first = {true, 7, 1234, 100, 1000000000, 2000000000};
+    struct FieldCase {
+        const char* field;
+        void (*change)(FileSnapshot&);
+        bool sameFile;
+    };
+    const FieldCase cases[] = {
+        {"size", [](FileSnapshot& s) { s.size += 1; }, true},
+        {"modification time", [](FileSnapshot& s) { s.modified += 1; }, true},
+        {"change time", [](FileSnapshot& s) { s.changed += 1; }, true},
+        {"volume", [](FileSnapshot& s) { s.volume += 1; }, false},
+        {"file index", [](FileSnapshot& s) { s.index += 1; }, false},
+        {"not taken", [](FileSnapshot& s) { s.taken = false; }, false},
+    };
+    EXPECT_TRUE(IsSameFile(first, first));
+    EXPECT_TRUE(IsUnchanged(first, first));
+    for (const FieldCase& fieldCase : cases) {
+        SCOPED_TRACE(fieldCase.field);
+        FileSnapshot second = first;
+        fieldCase.change(second);
+        EXPECT_EQ(IsSameFile(first, second), fieldCase.sameFile);
+        EXPECT_EQ(IsSameFile(second, first), fieldCase.sameFile);
+        EXPECT_FALSE(IsUnchanged(first, second));
+        EXPECT_FALSE(IsUnchanged(second, first));
+    }
+    // Windows gives no change time (0 in both): size and time must do.
+    FileSnapshot windows = first;
+    windows.changed = 0;
+    for (const FieldCase& fieldCase : {cases[0], cases[1]}) {
+        SCOPED_TRACE(std::string("without a change time: ") + fieldCase.field);
+        FileSnapshot second = windows;
+        fieldCase.change(second);
+        EXPECT_FALSE(IsUnchanged(windows, second));
+    }
+}
+
+// A modification time in whole seconds, given to `path`, that the file can
+// be given back later: the C runtime of the Windows build sets times in
+// seconds only.
+fs::file_time_type GiveARoundTime(const std::string& path) {
+    const fs::file_time_type time =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path)) - std::chrono::seconds(10);
+    fs::last_write_time(path, time);
+    return time;
+}
+
+// A growth whose modification time is put back: on Windows only the size
+// tells it, and everywhere the snapshots must differ.
+TEST_F(FileSnapshotTest, AGrowthWithItsTimePutBackIsAChange) {
+    const std::string path = PathOf("grown");
+    WriteFile(path, "the text");
+    const fs::file_time_type time = GiveARoundTime(path);
+    const FileSnapshot before = SnapshotOfPath(path.c_str());
+    ASSERT_TRUE(before.taken);
+    LetTheClockMove();
+    std::ofstream(path, std::ios::binary | std::ios::app) << " and more";
+    fs::last_write_time(path, time);
+    const FileSnapshot after = SnapshotOfPath(path.c_str());
+    ASSERT_EQ(after.modified, before.modified) << "the time was not put back";
+    EXPECT_FALSE(IsUnchanged(before, after));
+}
+
+#if !defined(_WIN32)
+// A rewrite at the same size whose modification time is put back shows in
+// the change time alone, which the system sets itself. (Windows has none:
+// there such a rewrite is not seen.)
+TEST_F(FileSnapshotTest, ARewriteWithItsTimePutBackShowsInTheChangeTime) {
+    const std::string path = PathOf("rewritten");
+    WriteFile(path, "the text");
+    const fs::file_time_type time = GiveARoundTime(path);
+    const FileSnapshot before = SnapshotOfPath(path.c_str());
+    LetTheClockMove();
+    WriteFile(path, "THE TEXT");
+    fs::last_write_time(path, time);
+    const FileSnapshot after = SnapshotOfPath(path.c_str());
+    ASSERT_EQ(after.modified, before.modified) << "the time was not put back";
+    ASSERT_EQ(after.size, before.size);
+    EXPECT_FALSE(IsUnchanged(before, after));
+}
+
+// The watch holds the file it opened: another file renamed over its name
+// leaves the watched file's contents as they were, but the loss of its name
+// moves its change time. (Windows keeps none: there the watch sees nothing,
+// and the destination's path, looked at again, tells the job.)
+TEST_F(FileSnapshotTest, AWatchSeesItsFileLoseItsNameToARename) {
+    const std::string path = PathOf("source.txt");
+    WriteFile(path, "the original text");
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    FileWatch watch;
+    ASSERT_TRUE(StartFileWatch(stream, &watch));
+    std::fclose(stream);
+    LetTheClockMove();
+    WriteFile(PathOf("source.new"), "the original text");
+    fs::rename(PathOf("source.new"), path);
+    EXPECT_FALSE(WatchedFileIsUnchanged(watch));
+    EndFileWatch(&watch);
+}
+#endif
 
 TEST_F(FileSnapshotTest, APathThatLeadsToAnotherFileIsAChange) {
     const std::string path = PathOf("f");

@@ -65,6 +65,44 @@ TEST_F(SafeOutputTest, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
     EXPECT_EQ(status.st_mode & 0777, 0660u) << "the group bits are the ACL's mask";
 }
 
+// Catches a replacement that leaves the new file to whoever ran the job: a
+// job run by root would hand a user's file to root. The group differs from
+// the user's id, so that the two exchanged show too.
+TEST_F(SafeOutputTest, AReplacedFileKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    constexpr uid_t OTHER_USER = 54321;
+    constexpr gid_t OTHER_GROUP = 54322;
+    const std::string destination = PathOf("theirs.txt");
+    WriteFile(destination, "older");
+    ASSERT_EQ(chown(destination.c_str(), OTHER_USER, OTHER_GROUP), 0) << std::strerror(errno);
+    ASSERT_TRUE(WriteAndCommit(destination, "new"));
+    EXPECT_EQ(ReadFile(destination), "new");
+    struct stat status;
+    ASSERT_EQ(stat(destination.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, OTHER_USER);
+    EXPECT_EQ(status.st_gid, OTHER_GROUP);
+}
+
+// A tmpfs mounted for one test, unmounted whatever the test does: a failed
+// assertion returns early, and the fixture's removal of its folder must not
+// meet a mounted file system. Detached when something still holds it.
+class MountedTmpfs {
+  public:
+    explicit MountedTmpfs(const std::string& where) : where_(where) {
+        mounted_ = mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~MountedTmpfs() {
+        if (mounted_ && umount(where_.c_str()) != 0) umount2(where_.c_str(), MNT_DETACH);
+    }
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::string where_;
+    bool mounted_;
+};
+
 // A read-only file system is not a read-only file, and "newdir/" that does
 // not exist is not a folder.
 TEST_F(SafeOutputTest, ADestinationThatCannotBeWrittenSaysWhy) {
@@ -77,7 +115,8 @@ TEST_F(SafeOutputTest, ADestinationThatCannotBeWrittenSaysWhy) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a read-only file system needs root";
     fs::create_directory(folder / "disk");
     const std::string disk = PathOf("disk");
-    ASSERT_EQ(mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    const MountedTmpfs tmpfs(disk);
+    ASSERT_TRUE(tmpfs.mounted()) << std::strerror(errno);
     WriteFile(disk + "/existing", "kept");
     ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     for (const char* name : {"existing", "new"}) {
@@ -86,7 +125,6 @@ TEST_F(SafeOutputTest, ADestinationThatCannotBeWrittenSaysWhy) {
         EXPECT_EQ(output.refusal, SafeOutputRefusal::None) << name;
     }
     EXPECT_EQ(ReadFile(disk + "/existing"), "kept");
-    umount(disk.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main window as a user sees it: its controls found by their texts and
-// kinds, where a user looks for them; and the texts and the icon as the
-// built program holds them.
+// kinds, where a user looks for them, and the file types its dialogs offer;
+// and the icon as the built program holds it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -163,41 +163,48 @@ TEST_F(MainWindow, IsAFixedCentredWindowOfClassQuil) {
 
 namespace {
 
-std::string ProgramBytes() { return ReadFileBytes(QuillonExePath()); }
-
 constexpr WORD FRENCH = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
+
+// The file types of the open dialogs' type box (cmb1), as a user picks them.
+std::vector<std::string> FileTypesOffered(HWND dialog) {
+    constexpr int FILE_TYPE_COMBO = 0x470;  // cmb1
+    const HWND box = GetDlgItem(dialog, FILE_TYPE_COMBO);
+    std::vector<std::string> types;
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        // The box is a Unicode window: its items are read wide, then as the
+        // program's Windows-1252.
+        wchar_t wide[256] = {};
+        char text[256] = {};
+        if (SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{256}) {
+            SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+            WideCharToMultiByte(1252, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        }
+        types.push_back(text);
+    }
+    return types;
+}
 
 }  // namespace
 
-// Every byte of a literal, its final NUL included, so that filter lists with
-// their inner NULs compare whole.
-template <std::size_t N>
-std::string AllBytes(const char (&text)[N]) {
-    return std::string(text, N);
-}
-
-// Catches a source saved in another encoding or a text typed wrongly: the
-// texts of the window, the messages and the filters, as exact bytes.
-TEST(BuiltProgram, HoldsItsTextsAsWindows1252Bytes) {
-    const std::string program = ProgramBytes();
-    const std::string texts[] = {
-        AllBytes("&D\xE9" "crypter"), AllBytes("Fichier G\xE9n\xE9r\xE9: "), AllBytes("&Crypter"),
-        AllBytes("&A Propos..."), AllBytes("Avec &Password"), AllBytes("Informations sur Fichier:"),
-        AllBytes("Progression:"), AllBytes("Quillon Version 1.0"),
-        AllBytes("Erreur 001: Le Password saisit est incorrect !          "),
-        AllBytes("Erreur 002: Ce fichier n'est pas un fichier Quillon valide !"),
-        AllBytes("Erreur 003: Impossible d'\xE9" "crire le fichier g\xE9n\xE9r\xE9 !"),
-        AllBytes("Erreur 004: Impossible de lire le fichier source !"),
-        AllBytes("Fichier Texte (*.txt)\0*.txt\0Fichier de Configuration (*.ini)\0*.ini\0"
-                 "Fichier LOG (*.log)\0*.log\0Fichier Document (*.doc)\0*.doc\0"
-                 "Fichier Source C (*.c)\0*.c\0Fichier Source C++ (*.cpp)\0*.cpp\0"
-                 "Fichier Header C/C++ (*.h)\0*.h\0Fichier Batch (*.bat)\0*.bat\0"
-                 "Page Internet HTML (*.html)\0*.html\0Page Internet HTM (*.htm)\0*.htm\0"
-                 "Fichier de Ressource (*.rc)\0*.rc\0Tous les Fichiers (*.*)\0*.*\0"),
-        AllBytes("Fichier Quillon (*.qL2)\0*.qL2\0"),
-    };
-    for (const std::string& text : texts) {
-        EXPECT_NE(program.find(text), std::string::npos) << "missing from quillon.exe: " << text.c_str();
+// Catches a file type missing, misspelt or out of order, and a job that
+// offers the other job's types: a text is chosen among texts, a container
+// among Quillon files.
+TEST_F(MainWindow, FileDialogsOfferTheTypesOfTheirJob) {
+    const std::vector<std::string> textTypes = {
+        "Fichier Texte (*.txt)",       "Fichier de Configuration (*.ini)", "Fichier LOG (*.log)",
+        "Fichier Document (*.doc)",    "Fichier Source C (*.c)",           "Fichier Source C++ (*.cpp)",
+        "Fichier Header C/C++ (*.h)",  "Fichier Batch (*.bat)",            "Page Internet HTML (*.html)",
+        "Page Internet HTM (*.htm)",   "Fichier de Ressource (*.rc)",      "Tous les Fichiers (*.*)"};
+    const std::vector<std::string> containerTypes = {"Fichier Quillon (*.qL2)"};
+    for (const int command : {CMD_ENCRYPT, CMD_DECRYPT}) {
+        SCOPED_TRACE(command == CMD_ENCRYPT ? "encryption" : "decryption");
+        Press(Button(quillon, command));
+        const HWND dialog = WaitForFileDialog(quillon);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(FileTypesOffered(dialog), command == CMD_ENCRYPT ? textTypes : containerTypes);
+        CancelDialog(dialog);
+        ASSERT_TRUE(WaitUntilIdle(quillon));
     }
 }
 

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""A manual page of quillon-cli, French or English: it renders with no
+warning at 80 columns, has the sections a user looks for, names the version
+the program prints, and documents exactly the options that --help lists,
+each in its synopsis and under OPTIONS.
+
+    QUILLON_CLI=... QUILLON_VERSION=... test_manual_page.py PAGE fr|en"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+PAGE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
+LANGUAGE = sys.argv.pop(1) if len(sys.argv) > 1 else "fr"
+# The headings each page has, in its language.
+HEADINGS = {
+    "fr": ("NOM", "SYNOPSIS", "OPTIONS", "DESCRIPTION", "ENTRÉE ET SORTIE STANDARD",
+           "MOTS DE PASSE", "CODE DE RETOUR", "CE QUE LE CODE PROTÈGE, ET CE QU'IL NE PROTÈGE PAS",
+           "FICHIERS", "EXEMPLES"),
+    "en": ("NAME", "SYNOPSIS", "OPTIONS", "DESCRIPTION", "STANDARD INPUT AND OUTPUT",
+           "PASSWORDS", "EXIT STATUS", "WHAT THE CODE PROTECTS, AND WHAT IT DOES NOT", "FILES",
+           "EXAMPLES"),
+}[LANGUAGE]
+CLI = os.environ.get("QUILLON_CLI", "")
+VERSION = os.environ.get("QUILLON_VERSION", "")
+# As lintian renders a page, in a UTF-8 locale on an 80-column terminal.
+RENDER_ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80", MAN_KEEP_FORMATTING="")
+# An option as a text names it: a dash or two, then a letter, where no word
+# goes on before the dash.
+OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][A-Za-z-]*)")
+# The hyphens and minus signs a formatter may put for '-'.
+DASHES = str.maketrans({"\u2010": "-", "\u2011": "-", "\u2212": "-"})
+
+
+def render():
+    result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", PAGE],
+                            capture_output=True, env=RENDER_ENVIRONMENT, check=False)
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+def sections(text):
+    """The rendered page's sections by their heading, each a list of lines."""
+    found, current = {}, None
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            current = found.setdefault(line.strip(), [])
+        elif current is not None:
+            current.append(line)
+    return found
+
+
+def help_options():
+    result = subprocess.run([CLI, "--help"], capture_output=True, check=True)
+    return set(OPTION.findall(result.stdout.decode("utf-8")))
+
+
+class ManualPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which("man"):
+            raise unittest.SkipTest("man is not installed")
+        status, plain, cls.warnings = render()
+        assert status == 0, cls.warnings
+        cls.plain = plain.translate(DASHES)
+        cls.sections = sections(cls.plain)
+
+    def test_renders_without_warnings_within_80_columns(self):
+        self.assertEqual(self.warnings, "")
+        groff = subprocess.run(["groff", "-k", "-ww", "-z", "-man", PAGE], capture_output=True,
+                               env=RENDER_ENVIRONMENT, check=False)
+        self.assertEqual((groff.returncode, groff.stderr.decode("utf-8")), (0, ""))
+        too_wide = [line for line in self.plain.splitlines() if len(line) > 80]
+        self.assertEqual(too_wide, [])
+
+    def test_has_the_sections_a_user_looks_for(self):
+        for heading in HEADINGS:
+            with self.subTest(heading=heading):
+                self.assertIn(heading, self.sections)
+        # The name line as whatis and apropos read it: the command, a dash, a summary.
+        lexgrog = subprocess.run(["lexgrog", PAGE], capture_output=True, env=RENDER_ENVIRONMENT,
+                                 check=False)
+        self.assertEqual(lexgrog.returncode, 0, lexgrog.stdout)
+        self.assertRegex(lexgrog.stdout.decode("utf-8"), r': "quillon-cli - \w.*"\n$')
+
+    def test_names_the_program_version(self):
+        footer = self.plain.rstrip().splitlines()[-1]
+        self.assertIn("quillon-cli " + VERSION, footer)
+
+    def test_documents_exactly_the_options_of_help(self):
+        documented = {match for line in self.sections["OPTIONS"]
+                      if re.match(r"^ {7}-", line)
+                      for match in OPTION.findall(line)}
+        documented.discard("-")
+        in_help = help_options()
+        self.assertTrue({"--help", "--password-file"} <= in_help, in_help)
+        self.assertEqual(sorted(in_help - documented), [], "in --help, not under OPTIONS")
+        self.assertEqual(sorted(documented - in_help), [], "under OPTIONS, not in --help")
+        synopsis = set(OPTION.findall(" ".join(self.sections["SYNOPSIS"])))
+        self.assertEqual(sorted(in_help - synopsis), [], "in --help, not in the synopsis")
+
+
+if __name__ == "__main__":
+    unittest.main()
