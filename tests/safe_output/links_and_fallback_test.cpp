@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,22 +229,43 @@ TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedANamedOneServes) {
     EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
 }
 
-// The named file is moved to a name that must still be free: a destination
-// that appeared meanwhile is left, and the named file goes.
-TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedADestinationCreatedMeanwhileIsLeft) {
-    const std::string destination = PathOf("new.txt");
-    const auto job = [&] {
-        RefuseUnnamedFiles();
-        FILE* stream = OpenSafeOutput(&output, destination.c_str());
-        if (stream == nullptr) _exit(4);
-        std::fputs("ours", stream);
-        std::fclose(stream);
-        WriteFile(destination, "another program's");
-        if (CommitSafeOutput(&output) || output.refusal != SafeOutputRefusal::CreatedMeanwhile) _exit(5);
-        if (FolderNames() != std::set<std::string>{"new.txt"}) _exit(6);
-        _exit(ReadFile(destination) == "another program's" ? 0 : 7);
-    };
-    EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
+// The named file is moved to a name that must still be free, by whatever
+// the file system has: a new file is made, and a destination that appeared
+// meanwhile is left, with the named file gone.
+struct FreeNameCase {
+    const char* name;
+    bool noRenameThatReplacesNothing;  // renameat2 with a flag fails (NFS)
+    bool noHardLinks;                  // linkat fails too (vfat)
+};
+
+const FreeNameCase FREE_NAME_CASES[] = {
+    {"the rename that replaces nothing", false, false},
+    {"a second name, where that rename is missing", true, false},
+    {"a last look, where both are missing", true, true},
+};
+
+TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedANewFileTakesOnlyAFreeName) {
+    for (const FreeNameCase& freeNameCase : FREE_NAME_CASES) {
+        SCOPED_TRACE(freeNameCase.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const auto job = [&] {
+            RefuseUnnamedFiles();
+            if (freeNameCase.noRenameThatReplacesNothing) FailSystemCall(SYS_renameat2, EINVAL, 4);
+            if (freeNameCase.noHardLinks) FailSystemCall(SYS_linkat, EPERM);
+            if (!WriteAndCommit(PathOf("new.txt"), "ours")) _exit(4);
+            if (FolderNames() != std::set<std::string>{"new.txt"} || ReadFile(PathOf("new.txt")) != "ours") _exit(5);
+            FILE* stream = OpenSafeOutput(&output, PathOf("theirs.txt").c_str());
+            if (stream == nullptr) _exit(6);
+            std::fputs("ours", stream);
+            std::fclose(stream);
+            WriteFile(PathOf("theirs.txt"), "another program's");
+            if (CommitSafeOutput(&output) || output.refusal != SafeOutputRefusal::CreatedMeanwhile) _exit(7);
+            if (FolderNames() != std::set<std::string>{"new.txt", "theirs.txt"}) _exit(8);
+            _exit(ReadFile(PathOf("theirs.txt")) == "another program's" ? 0 : 9);
+        };
+        EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
