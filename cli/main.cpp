@@ -13,6 +13,7 @@
 #include "jobs.h"
 #include "options.h"
 #include "reports.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
-        ReportUsageError("l'argument « " + refused +
+        ReportUsageError("l'argument « " + ShownName(refused) +
                          " » contient une moitié de caractère Unicode isolée, qu'aucun texte "
                          "UTF-8 ne peut transmettre au programme");
         return EXIT_USAGE_ERROR;

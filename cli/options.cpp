@@ -2,12 +2,14 @@
 // two file operands, getopt-style ("--" ends the options, "-" is an operand).
 #include "options.h"
 
+#include "shown_names.h"
+
 namespace {
 
 constexpr char PASSWORD_FILE_NAME_MISSING[] = "l'option --password-file demande un nom de fichier";
 
 std::string ExtraArgument(const std::string& argument) {
-    return "argument en trop : « " + argument + " »";
+    return "argument en trop : « " + ShownName(argument) + " »";
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -59,7 +61,7 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
                 return PASSWORD_FILE_NAME_MISSING;
             }
         } else {
-            return "option inconnue pour " + std::string(commandName) + " : « " + argument + " »";
+            return "option inconnue pour " + std::string(commandName) + " : « " + ShownName(argument) + " »";
         }
     }
 
@@ -94,9 +96,9 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     } else if (first == "decrypt") {
         config->command = CliCommand::Decrypt;
     } else if (StartsWith(first, "-")) {
-        return "option inconnue : « " + first + " »";
+        return "option inconnue : « " + ShownName(first) + " »";
     } else {
-        return "commande inconnue : « " + first + " » (encrypt ou decrypt)";
+        return "commande inconnue : « " + ShownName(first) + " » (encrypt ou decrypt)";
     }
     return ParseJobArguments(arguments, 1, config);
 }

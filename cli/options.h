@@ -11,7 +11,8 @@ struct CliConfig {
     CliCommand command = CliCommand::None;
     // --password: ask for a new password on the terminal (encrypt only).
     bool askPassword = false;
-    // --password-file FILE: the password is the first line of FILE; empty when absent.
+    // --password-file FILE: the password is the first line of FILE ("-" for
+    // standard input); empty when absent.
     std::string passwordFile;
     // --quiet: no progress bar.
     bool quiet = false;

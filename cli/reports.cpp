@@ -10,6 +10,7 @@
 #include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_version.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ constexpr char HELP_TEXT[] =
     "  --password               demande un nouveau mot de passe au terminal, deux\n"
     "                           fois, sans l'afficher (encrypt)\n"
     "  --password-file FICHIER  le mot de passe est la première ligne de FICHIER\n"
-    "                           (UTF-8)\n"
+    "                           (UTF-8) ; FICHIER « - » est l'entrée standard, dont\n"
+    "                           seule cette ligne est prise : la suite peut être\n"
+    "                           SOURCE « - »\n"
     "  --quiet                  pas de barre de progression\n"
     "  --allow-line-end-change  crypte même un texte dont les fins de ligne\n"
     "                           changeront au décryptage (encrypt, sous Windows)\n"
@@ -97,6 +100,12 @@ std::string ClosedDescriptorReason(int descriptor) {
     return "le descripteur " + std::to_string(descriptor) + " est fermé";
 }
 
+std::string RefusedOutputDescriptorReason(int descriptor, int error) {
+    if (error != EBADF) return ReasonForError(error);
+    if (descriptor == STANDARD_OUTPUT_DESCRIPTOR) return "la sortie standard est ouverte en lecture seule";
+    return "le descripteur " + std::to_string(descriptor) + " est ouvert en lecture seule";
+}
+
 std::string ReasonForRefusedSource(SourceOpening opening, int error) {
     switch (opening) {
         case SourceOpening::Failed:
@@ -107,6 +116,9 @@ std::string ReasonForRefusedSource(SourceOpening opening, int error) {
             return "c'est un périphérique ; la source est un fichier, un tube ou l'entrée standard";
         case SourceOpening::NoWriter:
             return "c'est un tube nommé qu'aucun programme n'écrit";
+        case SourceOpening::Socket:
+            return "c'est un socket, qui ne s'ouvre pas comme un fichier ; passez ce qu'il donne par "
+                   "un tube ou l'entrée standard";
         case SourceOpening::Opened:
         case SourceOpening::Stream:
             break;
@@ -134,7 +146,7 @@ void ReportJobError(JobOutcome failure, const std::string& file, const std::stri
 
 void ReportProblem(const std::string& file, const std::string& text) {
     std::string line = PREFIX;
-    if (!file.empty()) line += file + ": ";
+    if (!file.empty()) line += ShownName(file) + ": ";
     WriteText(ConsoleStream::Error, line + text + "\n");
 }
 

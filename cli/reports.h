@@ -16,7 +16,8 @@ constexpr int EXIT_USAGE_ERROR = 2;
 // opened is reported as the outcome CannotRead or CannotWrite.
 void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason);
 
-// "quillon-cli: FILE: text" (or without FILE when it is empty).
+// "quillon-cli: FILE: text" (or without FILE when it is empty), FILE as
+// ShownName shows it, so that the message stays one line of plain text.
 void ReportProblem(const std::string& file, const std::string& text);
 
 // A usage error: the problem, then where help is.
@@ -32,6 +33,10 @@ std::string ReasonForError(int errorNumber);
 // Why a descriptor cannot serve: it was closed when the program started
 // (standard input and output by their names), or is not open.
 std::string ClosedDescriptorReason(int descriptor);
+
+// Why an open output descriptor refuses the output (OutputDescriptorError
+// gave `error`): a folder, or opened for reading only.
+std::string RefusedOutputDescriptorReason(int descriptor, int error);
 
 enum class SourceOpening;
 

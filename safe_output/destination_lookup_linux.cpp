@@ -168,15 +168,21 @@ Step FollowLink(SafeOutput* output, int* folder, char* name, const struct stat& 
     int nextFolder = -1;
     char nextName[SAFE_OUTPUT_NAME_SIZE];
     struct stat next;
-    if (OpenFolderOf(output, *folder, target.c_str(), linksLeft, &nextFolder, nextName)) {
-        if (fstatat(nextFolder, nextName, &next, AT_SYMLINK_NOFOLLOW) == 0) {
-            close(*folder);
-            *folder = nextFolder;
-            std::strcpy(name, nextName);
-            return Step::Followed;
+    if (!OpenFolderOf(output, *folder, target.c_str(), linksLeft, &nextFolder, nextName)) {
+        // Only a missing last part makes a dangling link: a folder of the
+        // target that cannot be reached (a missing /proc) says nothing of it.
+        if (errno == ENOENT && output->refusal == SafeOutputRefusal::None) {
+            output->refusal = SafeOutputRefusal::UnreachableLinkTarget;
         }
-        CloseKeepingErrno(nextFolder);
+        return Step::Failed;
     }
+    if (fstatat(nextFolder, nextName, &next, AT_SYMLINK_NOFOLLOW) == 0) {
+        close(*folder);
+        *folder = nextFolder;
+        std::strcpy(name, nextName);
+        return Step::Followed;
+    }
+    CloseKeepingErrno(nextFolder);
     if (errno != ENOENT) return Step::Failed;
     struct stat reached;
     if (fstatat(*folder, name, &reached, 0) == 0 && !S_ISREG(reached.st_mode)) {

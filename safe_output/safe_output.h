@@ -26,7 +26,8 @@
 constexpr int SAFE_OUTPUT_PATH_SIZE = 4096;
 constexpr int SAFE_OUTPUT_NAME_SIZE = 256;
 
-// Why OpenSafeOutput refused a destination, besides what errno says.
+// Why OpenSafeOutput refused a destination, or CommitSafeOutput did not put
+// the output in its place, besides what errno says.
 enum class SafeOutputRefusal {
     None,
     // The destination has no write permission for its owner (the read-only
@@ -39,6 +40,23 @@ enum class SafeOutputRefusal {
     // A descriptor of this process (/dev/stdout, /dev/fd/N): a pass rewinds
     // its output, so the caller writes there itself (OwnDescriptorNamedBy).
     OwnDescriptor,
+    // The destination's ACL could not be given to the new file (errno says
+    // why; EINVAL where it names a user or group this system cannot map, as
+    // in a user namespace): the file would lose what it allows or refuses.
+    AclNotKept,
+    // The folder, not the file, refuses: the caller may not create a file
+    // in it (EACCES), or it is sticky and the file someone else's, so that
+    // the rename over it would be refused (EPERM).
+    FolderRefusesNewFile,
+    StickyFolder,
+    // The extended attributes or the ACL of the destination could not be
+    // read (errno says why; without /proc, a file the caller may not read):
+    // they would be dropped.
+    AttributesUnreadable,
+    // A symbolic link whose target's folder cannot be reached (errno says
+    // why; /dev/stdout where /proc is missing): it is no dangling link, and
+    // is neither followed nor replaced.
+    UnreachableLinkTarget,
     // A path through another process's entries in /proc (/proc/PID/fd/N, its
     // root or current folder): the file it holds is not taken from it, and in
     // another mount namespace the path would not even name that file.
@@ -63,6 +81,14 @@ struct SafeOutput {
     // Otherwise the commit only creates it, while nothing stands there yet.
     bool replacing;
     SafeOutputRefusal refusal;  // set when OpenSafeOutput or CommitSafeOutput fails
+    // What a commit cannot keep, set by OpenSafeOutput for the caller to say
+    // (zero on Windows): the names the replaced file has (its other names,
+    // hard links, keep the old contents, as with sed -i), and whether its
+    // owner or its group could not be given to the new file (a caller other
+    // than root may give a file only its own user and its own groups).
+    unsigned long replacedLinks;
+    bool ownerChanged;
+    bool groupChanged;
 #if defined(_WIN32)
     // On Windows `destination` is UTF-8, and the temporary file's path is
     // kept in the form the wide file functions take at any length.

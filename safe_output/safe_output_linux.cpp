@@ -17,7 +17,7 @@
 
 #include "descriptors_linux.h"
 #include "destination_lookup_linux.h"
-#include "folder_attributes_linux.h"
+#include "folder_rules_linux.h"
 #include "signal_hold.h"
 
 namespace {
@@ -33,6 +33,9 @@ void ClearSafeOutput(SafeOutput* output) {
     output->direct = false;
     output->replacing = false;
     output->refusal = SafeOutputRefusal::None;
+    output->replacedLinks = 0;
+    output->ownerChanged = false;
+    output->groupChanged = false;
     output->folder = -1;
     output->file = -1;
     output->name[0] = '\0';
@@ -119,6 +122,40 @@ int CreateNamedFile(SafeOutput* output, mode_t mode) {
     return -1;
 }
 
+// Where the destination's extended attributes are read: the file itself,
+// opened for reading, or, for a file the caller may not read, its path
+// through /proc (which a container or a chroot may lack).
+struct AttributeSource {
+    int descriptor;    // -1 when the path serves
+    std::string path;  // through /proc/self/fd
+};
+
+AttributeSource OpenAttributeSource(const SafeOutput* output) {
+    AttributeSource source;
+    source.descriptor = openat(output->folder, output->name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (source.descriptor < 0) {
+        char folderPath[64];
+        ProcPathOf(output->folder, folderPath);
+        source.path = std::string(folderPath) + "/" + output->name;
+    }
+    return source;
+}
+
+void CloseAttributeSource(AttributeSource* source) {
+    if (source->descriptor >= 0) CloseKeepingErrno(source->descriptor);
+    source->descriptor = -1;
+}
+
+ssize_t ListAttributes(const AttributeSource& source, char* names, std::size_t size) {
+    return source.descriptor >= 0 ? flistxattr(source.descriptor, names, size)
+                                  : llistxattr(source.path.c_str(), names, size);
+}
+
+ssize_t GetAttribute(const AttributeSource& source, const char* name, void* value, std::size_t size) {
+    return source.descriptor >= 0 ? fgetxattr(source.descriptor, name, value, size)
+                                  : lgetxattr(source.path.c_str(), name, value, size);
+}
+
 // The extended attribute that holds a file's POSIX ACL.
 constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 
@@ -129,39 +166,55 @@ constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 // owning group what the mask allows. A destination without an ACL leaves the
 // file none either, even one its folder's default ACL gave it at its
 // creation. False with errno set when the ACL is not as the destination's.
-bool CopyExtendedAttributes(const SafeOutput* output, int descriptor) {
-    char folderPath[64];
-    ProcPathOf(output->folder, folderPath);
-    const std::string path = std::string(folderPath) + "/" + output->name;
-    const ssize_t listSize = llistxattr(path.c_str(), nullptr, 0);
-    std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 0);
-    const ssize_t listed = listSize <= 0 ? 0 : llistxattr(path.c_str(), names.data(), names.size());
-    if (listed < 0) return false;
+bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
+    AttributeSource source = OpenAttributeSource(output);
+    const ssize_t listSize = ListAttributes(source, nullptr, 0);
+    if (listSize < 0 && errno == ENOTSUP) {  // a file system that has none, for the copy as well
+        CloseAttributeSource(&source);
+        return true;
+    }
+    std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 1);
+    const ssize_t listed = listSize <= 0 ? listSize : ListAttributes(source, names.data(), names.size());
+    if (listed < 0) {
+        // Never dropped unsaid: without them the ACL would be lost.
+        CloseAttributeSource(&source);
+        output->refusal = SafeOutputRefusal::AttributesUnreadable;
+        return false;
+    }
     bool aclCopied = false;
     std::vector<char> value;
     for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
         const bool isAcl = std::strcmp(name, ACL_ATTRIBUTE) == 0;
-        const ssize_t size = lgetxattr(path.c_str(), name, nullptr, 0);
+        const ssize_t size = GetAttribute(source, name, nullptr, 0);
         value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
-        const ssize_t read = size < 0 ? -1 : lgetxattr(path.c_str(), name, value.data(), value.size());
+        const ssize_t read = size < 0 ? -1 : GetAttribute(source, name, value.data(), value.size());
         if ((read < 0 || fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0) != 0) &&
             isAcl) {
+            output->refusal = read < 0 ? SafeOutputRefusal::AttributesUnreadable : SafeOutputRefusal::AclNotKept;
+            CloseAttributeSource(&source);
             return false;
         }
         aclCopied = aclCopied || isAcl;
     }
-    if (aclCopied || fremovexattr(descriptor, ACL_ATTRIBUTE) == 0) return true;
-    // None to remove, or a file system that keeps no ACL.
-    return errno == ENODATA || errno == ENOTSUP;
+    CloseAttributeSource(&source);
+    // None to remove, or a file system that keeps no ACL, is as the destination.
+    if (aclCopied || fremovexattr(descriptor, ACL_ATTRIBUTE) == 0 || errno == ENODATA || errno == ENOTSUP) {
+        return true;
+    }
+    output->refusal = SafeOutputRefusal::AclNotKept;
+    return false;
 }
 
 // What a replaced destination keeps: the owner, mode, extended attributes
-// and ACL of the file it was. A new file keeps what its creation gave it.
+// and ACL of the file it was; a new file keeps what its creation gave it.
 // False with errno set when an ACL cannot be kept.
-bool GiveDestinationPermissions(const SafeOutput* output, int descriptor, const DestinationPlace& place) {
+bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const DestinationPlace& place) {
     if (place.kind != DestinationKind::RegularFile) return true;
+    output->replacedLinks = static_cast<unsigned long>(place.status.st_nlink);
     if (fchown(descriptor, place.status.st_uid, place.status.st_gid) != 0) {
-        // Only the owner's choice of group may fail here; the file stays ours.
+        // Not root: the file stays ours, with the group where we may give it.
+        output->ownerChanged = place.status.st_uid != geteuid();
+        output->groupChanged = fchown(descriptor, static_cast<uid_t>(-1), place.status.st_gid) != 0;
     }
     if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
         // The temporary file keeps 0600: safe, only stricter.
@@ -298,7 +351,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     // A device or a pipe takes the bytes as they come; there is nothing to
     // replace and a file must never take a device node's place.
     if (place.kind == DestinationKind::Device) return OpenDirectly(output, place);
-    if (!IsWritable(output, place)) {
+    if (!IsWritable(output, place) || !FolderAllowsOutput(output, place)) {
         ReleaseSafeOutput(output);
         return nullptr;
     }
@@ -328,7 +381,9 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
                        : nullptr;
     if (stream == nullptr) {
         CloseKeepingErrno(descriptor);
+        const SafeOutputRefusal refusal = output->refusal;
         DiscardSafeOutput(output);
+        output->refusal = refusal;
     }
     return stream;
 }

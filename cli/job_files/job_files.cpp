@@ -12,7 +12,9 @@
 #include "platform_files.h"
 #include "quillon_engine.h"
 #include "refusal_reasons.h"
+#include "replace_notes.h"
 #include "reports.h"
+#include "scratch_reports.h"
 #include "terminal_progress.h"
 
 namespace {
@@ -32,6 +34,25 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::UnprotectedLink:
             return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
                    "que le système lui-même ne suivrait pas";
+        case SafeOutputRefusal::AclNotKept:
+            return "son ACL ne peut pas être donnée au fichier qui le remplace" +
+                   std::string(error == EINVAL ? " : elle nomme un utilisateur ou un groupe que ce système ne "
+                                                 "sait pas représenter (un espace de noms d'utilisateurs ?)"
+                                               : ReasonForError(error).empty() ? "" : " : " + ReasonForError(error)) +
+                   " ; il est laissé tel quel";
+        case SafeOutputRefusal::FolderRefusesNewFile:
+            return "accès refusé par le dossier : il ne permet pas d'y créer de fichier, or le résultat y est "
+                   "d'abord écrit dans un nouveau fichier";
+        case SafeOutputRefusal::StickyFolder:
+            return "accès refusé par le dossier : dans ce dossier partagé (sticky), seul le propriétaire du "
+                   "fichier ou du dossier peut le remplacer";
+        case SafeOutputRefusal::AttributesUnreadable:
+            return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
+                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
+                   " ; il est laissé tel quel";
+        case SafeOutputRefusal::UnreachableLinkTarget:
+            return "c'est un lien symbolique dont la cible est hors d'atteinte (un dossier de son chemin est "
+                   "introuvable ; /proc manque-t-il ?) ; il est laissé tel quel";
         case SafeOutputRefusal::OtherProcessEntry:
             return "le chemin passe par /proc chez un autre processus : le fichier qu'il tient ouvert "
                    "ne lui est pas pris";
@@ -45,12 +66,6 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             break;
     }
     return ReasonForOutputFailure(output, error);
-}
-
-// The reason with what was being done when it happened.
-std::string WithReason(const std::string& text, int error) {
-    const std::string reason = ReasonForError(error);
-    return reason.empty() ? text : text + " : " + reason;
 }
 
 // Reads and changes concern the source; writes and commits, the destination.
@@ -91,10 +106,11 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
         return true;
     }
     if (scratch != nullptr) std::fclose(scratch);
-    ReportJobError(JobOutcome::CannotRead, files->source,
-                   end == CopyEnd::ReadFailed
-                       ? ReasonForError(error)
-                       : WithReason("sa copie dans le dossier des fichiers temporaires a échoué", error));
+    if (end == CopyEnd::ReadFailed) {
+        ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(error));
+    } else {
+        ReportScratchFolderFailure(ScratchUse::Source, files->source, error);
+    }
     return false;
 }
 
@@ -170,6 +186,13 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         ReportJobError(JobOutcome::CannotWrite, files->destination, ClosedDescriptorReason(files->outputDescriptor));
         return false;
     }
+    // Found now, not after a whole pass into the scratch file.
+    const int refused = files->outputDescriptor >= 0 ? OutputDescriptorError(files->outputDescriptor) : 0;
+    if (refused != 0) {
+        ReportJobError(JobOutcome::CannotWrite, files->destination,
+                       RefusedOutputDescriptorReason(files->outputDescriptor, refused));
+        return false;
+    }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
 
     const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
@@ -210,8 +233,7 @@ bool OpenJobDestination(JobFiles* files) {
         if (appState.outputStream != nullptr) return true;
         const int reason = errno;
         AbandonJob(files);
-        ReportJobError(JobOutcome::CannotWrite, files->destination,
-                       WithReason("pas de fichier temporaire pour la sortie", reason));
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination, reason);
         return false;
     }
     // Registered first: the handler must know of the file as soon as it exists.
@@ -251,7 +273,11 @@ bool JobGoesOn(JobStep stepDone, JobFiles* files) {
 }
 
 int FinishJob(JobFiles* files) {
+    const int passError = errno;
     JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
+    // A descriptor's output is written into the scratch file: a failed write
+    // is the folder for temporary files' failure, not the descriptor's.
+    const bool scratchFailed = files->outputDescriptor >= 0 && outcome == JobOutcome::CannotWrite;
     // The failed read or write is the pass's last failed call: its errno is
     // the reason, unless both kinds failed and it could be either's.
     std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
@@ -286,16 +312,24 @@ int FinishJob(JobFiles* files) {
     } else {
         if (outcome == JobOutcome::Done) {
             errno = 0;
+            const ReplaceNotes notes = NotesOf(files->output);
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
                 reason = WhyNotWritable(files->output, errno);
+            } else {
+                SayWhatWasNotKept(files->destination, notes);
             }
         } else {
             DiscardSafeOutput(&files->output);
         }
         DiscardOnInterruption(nullptr);
     }
-    ReportOutcome(outcome, *files, reason);
+    if (scratchFailed) {
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination,
+                                   appState.readFailed && appState.writeFailed ? 0 : passError);
+    } else {
+        ReportOutcome(outcome, *files, reason);
+    }
     return outcome == JobOutcome::Done ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
 }
 

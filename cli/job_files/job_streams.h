@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "platform_files.h"
 
@@ -25,6 +26,11 @@ bool DescriptorWasClosed(int descriptor);
 // NotRegular for a device (a terminal), Folder; Failed with errno set.
 SourceOpening KindOfStandardInput();
 
+// The folder for temporary files, as the scratch file finds it (UTF-8), and
+// the setting that chooses it (TMPDIR; on Windows TMP).
+std::string ScratchFolder();
+extern const char SCRATCH_FOLDER_SETTING[];
+
 // A new file with no name in the folder for temporary files (TMPDIR; the
 // system's otherwise), open for reading and writing in binary mode. The
 // system removes it when it is closed, however the program ends. Null with
@@ -44,6 +50,11 @@ bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_
 // The descriptor of this process that `path` names through the system
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N), or -1 when it names none.
 int DescriptorNamedBy(const char* path);
+
+// What keeps an open `descriptor` from taking the output, asked before the
+// pass: EISDIR for a folder, EBADF for one opened for reading only; 0 when
+// nothing does (on Windows, always).
+int OutputDescriptorError(int descriptor);
 
 // Standard input passes bytes unchanged from now on (no CR LF on Windows).
 void SetStandardInputBinary();

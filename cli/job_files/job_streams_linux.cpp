@@ -17,12 +17,14 @@ namespace {
 constexpr int STANDARD_STREAMS = 3;
 bool closedAtStart[STANDARD_STREAMS] = {};
 
-std::string TemporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
+}  // namespace
+
+const char SCRATCH_FOLDER_SETTING[] = "TMPDIR";
+
+std::string ScratchFolder() {
+    const char* folder = std::getenv(SCRATCH_FOLDER_SETTING);
     return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
 }
-
-}  // namespace
 
 void OpenClosedStandardStreams() {
     for (int descriptor = 0; descriptor < STANDARD_STREAMS; ++descriptor) {
@@ -48,7 +50,7 @@ SourceOpening KindOfStandardInput() {
 }
 
 FILE* OpenScratchFile() {
-    const std::string folder = TemporaryFolder();
+    const std::string folder = ScratchFolder();
     int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // A file system without unnamed files: a named one, unlinked at once.
@@ -90,6 +92,13 @@ bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_
 
 int DescriptorNamedBy(const char* path) {
     return OwnDescriptorNamedBy(path);
+}
+
+int OutputDescriptorError(int descriptor) {
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
 }
 
 void SetStandardInputBinary() {}

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "utf16.h"
 #include "windows_paths.h"
 
 namespace {
@@ -16,6 +17,14 @@ constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_E
 bool closedAtStart[3] = {};
 
 }  // namespace
+
+const char SCRATCH_FOLDER_SETTING[] = "TMP";
+
+std::string ScratchFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length == 0 || length > MAX_PATH ? std::string() : ShownAsUtf8(std::wstring(folder, length));
+}
 
 void OpenClosedStandardStreams() {
     // Windows never gives a file the program opens a standard stream's
@@ -78,6 +87,10 @@ bool WriteAllToDescriptor(int descriptor, const unsigned char* bytes, std::size_
 
 int DescriptorNamedBy(const char* /*path*/) {
     return -1;
+}
+
+int OutputDescriptorError(int /*descriptor*/) {
+    return 0;
 }
 
 void SetStandardInputBinary() {

@@ -11,11 +11,12 @@
 
 enum class SourceOpening {
     Opened,      // a regular file
-    Stream,      // a pipe or a socket, opened: it can be read once only
+    Stream,      // a pipe, or a socket handed in, opened: it can be read once only
     Failed,      // errno says why
     Folder,
     NotRegular,  // a device (or on Windows any file that is not on a disk)
     NoWriter,    // a named pipe that no program writes to
+    Socket,      // a socket's name, which no program can open as a file
 };
 
 // Opens `path` for reading in binary mode. A regular file, a pipe or a socket

@@ -34,7 +34,14 @@ bool PipeHasWriter(int descriptor) {
 SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return SourceOpening::Failed;
+    if (descriptor < 0) {
+        // The system's reason for a socket (ENXIO) would speak of a missing device.
+        const int error = errno;
+        struct stat named;
+        if (error == ENXIO && stat(path, &named) == 0 && S_ISSOCK(named.st_mode)) return SourceOpening::Socket;
+        errno = error;
+        return SourceOpening::Failed;
+    }
     struct stat status;
     if (fstat(descriptor, &status) != 0) {
         CloseKeepingErrno(descriptor);

@@ -8,6 +8,7 @@ enum class TerminalInput {
     NoTerminal,    // no terminal to ask on (a batch job, a pipe)
     Interrupted,   // the input ended before a line was typed, or reading failed
     NotCp1252,     // a character typed has no Windows-1252 byte
+    NotUtf8,       // the bytes typed are no UTF-8 (a terminal set to another encoding)
 };
 
 // Shows `prompt` (UTF-8) on the terminal, reads one line with echo off and

@@ -73,6 +73,10 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
     if (!complete) return TerminalInput::Interrupted;
     // A terminal in raw-ish modes may hand over the CR of Enter as well.
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
-    return Utf8ToCp1252(line.text, cp1252) == Cp1252Conversion::Done ? TerminalInput::Read
-                                                                 : TerminalInput::NotCp1252;
+    switch (Utf8ToCp1252(line.text, cp1252)) {
+        case Cp1252Conversion::Done: return TerminalInput::Read;
+        case Cp1252Conversion::NotUtf8: return TerminalInput::NotUtf8;
+        case Cp1252Conversion::NoCp1252Byte: break;
+    }
+    return TerminalInput::NotCp1252;
 }

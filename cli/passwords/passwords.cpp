@@ -9,6 +9,9 @@
 
 #include "cp1252.h"
 #include "interruption.h"
+#include "job_streams.h"
+#include "options.h"
+#include "password_line.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -19,7 +22,6 @@ namespace {
 
 // More than any password can hold: a longer first line is refused anyway.
 constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
-constexpr std::size_t PASSWORD_FILE_BUFFER_SIZE = 4096;
 
 constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
@@ -57,8 +59,18 @@ bool AskOnTerminal(const char* prompt, const std::string& context, std::string* 
         case TerminalInput::NotCp1252:
             ReportProblem(context, NOT_CP1252_TEXT);
             return false;
+        case TerminalInput::NotUtf8:
+            ReportProblem(context, "le mot de passe saisi n'est pas en UTF-8 : le terminal envoie un autre "
+                                   "codage que celui que le programme attend");
+            return false;
     }
     return false;
+}
+
+// "impossible de lire le fichier de mot de passe", with the reason when there is one.
+void ReportUnreadable(const std::string& path, const std::string& reason) {
+    const std::string text = UNREADABLE_FILE_TEXT;
+    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
 }
 
 void FillWithSpaces(char* buffer) {
@@ -81,9 +93,39 @@ FILE* OpenPasswordFile(const std::string& path) {
     } else {
         reason = ReasonForRefusedSource(opening, errno);
     }
-    const std::string text = UNREADABLE_FILE_TEXT;
-    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+    ReportUnreadable(path, reason);
     return nullptr;
+}
+
+// The descriptor to read the password from: standard input for "-", the
+// program's own descriptor where the path names one (/dev/stdin, /dev/fd/N),
+// read where it stands so that the source, if it is the same stream, goes on
+// just after the line; otherwise the file opened, in *opened. -1 (reported)
+// when there is none.
+int PasswordDescriptor(const std::string& path, FILE** opened) {
+    *opened = nullptr;
+    const int own = path == STANDARD_INPUT_NAME ? STANDARD_INPUT_DESCRIPTOR : DescriptorNamedBy(path.c_str());
+    if (own >= 0) {
+        if (!DescriptorWasClosed(own)) return own;
+        ReportUnreadable(path, ClosedDescriptorReason(own));
+        return -1;
+    }
+    *opened = OpenPasswordFile(path);
+    return *opened != nullptr ? fileno(*opened) : -1;
+}
+
+// A named pipe (any stream but a regular file) stays open until the program
+// ends: closed now, it would have no reader until the source opens it again,
+// and its writer would be stopped (SIGPIPE) in the middle of the text that
+// follows the password.
+void ClosePasswordFile(FILE* opened) {
+    static FILE* heldPipe = nullptr;
+    if (opened == nullptr) return;
+    if (heldPipe == nullptr && !IsRegularFile(fileno(opened))) {
+        heldPipe = opened;
+    } else {
+        std::fclose(opened);
+    }
 }
 
 }  // namespace
@@ -96,25 +138,19 @@ bool IsUsableNewPassword(const std::string& from, const std::string& cp1252) {
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     ForbidCoreDumps();
-    FILE* file = OpenPasswordFile(path);
-    if (file == nullptr) return false;
-    // Our own buffer for the stream, so that it can be wiped after the close.
-    char fileBuffer[PASSWORD_FILE_BUFFER_SIZE];
-    std::setvbuf(file, fileBuffer, _IOFBF, sizeof fileBuffer);
+    FILE* opened = nullptr;
+    const int descriptor = PasswordDescriptor(path, &opened);
+    if (descriptor < 0) return false;
     SecretText line;
-    line.text.reserve(PASSWORD_LINE_LIMIT + 1);
-    int byte;
-    while (line.text.size() <= PASSWORD_LINE_LIMIT && (byte = std::getc(file)) != EOF && byte != '\n') {
-        line.text.push_back(static_cast<char>(byte));
-    }
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    WipeBytes(fileBuffer, sizeof fileBuffer);
-    if (readFailed) {
-        ReportProblem(path, UNREADABLE_FILE_TEXT);
+    errno = 0;
+    const LineReading reading = ReadOneLine(descriptor, PASSWORD_LINE_LIMIT, &line.text);
+    const std::string reason = ReasonForError(errno);
+    ClosePasswordFile(opened);
+    if (reading == LineReading::Failed) {
+        ReportUnreadable(path, reason);
         return false;
     }
-    if (line.text.size() > PASSWORD_LINE_LIMIT) {
+    if (reading == LineReading::TooLong) {
         ReportProblem(path, "le mot de passe a plus de " + std::to_string(MAX_PASSWORD_LENGTH) +
                                 " caractères");
         return false;

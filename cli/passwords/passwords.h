@@ -6,7 +6,10 @@
 #include <string>
 
 // The first line of `path`, without its line end (LF or CR LF) and without a
-// UTF-8 byte order mark, in Windows-1252.
+// UTF-8 byte order mark, in Windows-1252. "-" is standard input, read where
+// it stands, as is a descriptor of the program that the path names
+// (/dev/stdin, /dev/fd/N); nothing past the line is taken from any stream,
+// so that the source may follow the password there.
 bool ReadPasswordFile(const std::string& path, std::string* cp1252);
 
 // Asks twice on the terminal without echo; refuses two different entries

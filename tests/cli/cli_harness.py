@@ -125,7 +125,8 @@ class TerminalSession:
         return self.output
 
     def type(self, line, seconds=20):
-        """Types a line and Enter (a terminal sends CR for Enter), once the
+        """Types a line (text as UTF-8, or bytes as they are) and Enter (a
+        terminal sends CR for Enter), once the
         terminal's echo is off. (Under Wine the console takes the terminal over
         only after the program's first output, and what is typed earlier is lost.)"""
         deadline = time.monotonic() + seconds
@@ -133,7 +134,7 @@ class TerminalSession:
             if time.monotonic() > deadline:
                 raise AssertionError(f"the terminal still echoes; it shows {self.output!r}")
             self._read_some(time.monotonic() + 0.05)
-        os.write(self.fd, line.encode("utf-8") + b"\r")
+        os.write(self.fd, (line.encode("utf-8") if isinstance(line, str) else line) + b"\r")
 
     def finish(self, seconds=120, keep_terminal=False):
         """Reads until the program has ended; returns its exit status. (Under

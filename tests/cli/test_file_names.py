@@ -3,9 +3,10 @@ than 260 characters work and are never replaced by a look-alike; on Windows a
 destination that cannot be written says why, and a standard output that may
 be the source is refused."""
 import os
+import subprocess
 import unittest
 
-from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, run_suite
+from cli_harness import CANNOT_READ, CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
 
 LODZ = "\u0141\u00f3d\u017a"                  # Łódź
 NIHON_AND_A_SMILE = "\u65e5\u672c\U0001f600"  # 日本 and an emoji
@@ -44,6 +45,71 @@ class Names(CliTestCase):
         self.assertEqual(self.read(destination + ".txt"), TEXT)
         self.assertEqual(sorted(os.listdir(self.path(deep))),
                          sorted([LODZ + ".txt", NIHON_AND_A_SMILE + ".qL2", NIHON_AND_A_SMILE + ".qL2.txt"]))
+
+
+# Names a terminal would act on, and how each is shown: the shell's quoted
+# form, which gives the name back when pasted. The last column: whether
+# Windows can carry the name in its command line (it is UTF-16 there).
+HOSTILE_NAMES = [
+    ("clears the screen", b"a\x1b[2Jb", "'a'$'\\033''[2Jb'", True),
+    ("sets the title", b"\x1b]0;pwned\x07", "$'\\033'']0;pwned'$'\\a'", True),
+    ("writes the clipboard", b"\x1b]52;c;ZWNobw==\x07", "$'\\033'']52;c;ZWNobw=='$'\\a'", True),
+    ("forges a line", b"x\nquillon-cli: travail r\xc3\xa9ussi", "'x'$'\\n''quillon-cli: travail réussi'", False),
+    ("a carriage return and a quote", b"l'a\rb", "'l'\\''a'$'\\r''b'", False),
+    ("no UTF-8", b"caf\xe9.txt", "'caf'$'\\351''.txt'", False),
+    ("a C1 control (CSI)", b"a\xc2\x9b2Jb", "'a'$'\\302\\233''2Jb'", True),
+    ("reverses what follows", "facture\u202egpj.exe".encode(), "'facture'$'\\342\\200\\256''gpj.exe'", True),
+    ("an isolate and a mark", "a\u2067b\u200fc".encode(), "'a'$'\\342\\201\\247''b'$'\\342\\200\\217''c'", True),
+]
+
+
+class NamesShown(CliTestCase):
+    def cases(self):
+        for name, raw, shown, on_windows in HOSTILE_NAMES:
+            if on_windows or not ON_WINDOWS:
+                yield name, raw, shown
+
+    def run_raw(self, *arguments):
+        """Runs the program with byte arguments (names that are no UTF-8)."""
+        return subprocess.run(command(*arguments), cwd=self.folder, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60)
+
+    def assertOneLineNaming(self, result, status, start):
+        """One line, that starts with `start`, and nothing a terminal acts on."""
+        # Decoded strictly: the message is UTF-8 whatever the name is.
+        message = result.stderr.decode("utf-8").replace("\r\n", "\n")
+        self.assertEqual(result.returncode, status, message)
+        self.assertTrue(message.startswith(start), message)
+        self.assertEqual(message.count("\n"), 1, message)
+        for raw in "\x1b\x07\r\x9b\u202e\u2067\u200f":
+            self.assertNotIn(raw, message)
+
+    def test_names_that_would_drive_the_terminal_are_shown_quoted_and_read_back_by_the_shell(self):
+        self.write("text.txt", b"texte\n")
+        for name, raw, shown in self.cases():
+            with self.subTest(name):
+                # Shown as the shell reads it back: the very bytes of the name.
+                pasted = subprocess.run(["bash", "-c", "printf %s " + shown], capture_output=True, check=True)
+                self.assertEqual(pasted.stdout, raw)
+                # As a source, a destination in a folder, a password file, an argument.
+                self.assertOneLineNaming(self.run_raw("encrypt", raw, b"c.qL2"), 1, f"quillon-cli: {shown}: ")
+                in_folder = "'absent/'" + shown if shown.startswith("$") else "'absent/" + shown[1:]
+                self.assertOneLineNaming(self.run_raw("encrypt", b"text.txt", b"absent/" + raw), 1,
+                                         f"quillon-cli: {in_folder}: {CANNOT_WRITE}")
+                self.assertOneLineNaming(self.run_raw("decrypt", b"--password-file", raw, b"c.qL2", b"out.txt"), 1,
+                                         f"quillon-cli: {shown}: impossible de lire le fichier de mot de passe")
+                result = self.run_raw("encrypt", b"a", b"b", raw)
+                self.assertIn(f"quillon-cli: argument en trop : « {shown} »\n",
+                              result.stderr.decode("utf-8").replace("\r\n", "\n"))
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(self.listing(), ["text.txt"])
+
+    def test_printable_names_are_shown_as_they_are(self):
+        for raw in ("Łódź 日本😀.txt", "l'été à 100 $.txt", "a\\b.txt"):
+            with self.subTest(raw):
+                result = self.run_raw("encrypt", raw.encode(), b"c.qL2")
+                self.assertTrue(result.stderr.decode().startswith(f"quillon-cli: {raw}: {CANNOT_READ}"),
+                                result.stderr)
 
 
 @unittest.skipUnless(ON_WINDOWS, "Windows' own reasons and devices")

@@ -13,6 +13,7 @@ from cli_harness import CANNOT_WRITE, CLI, EMULATOR, ON_WINDOWS, CliTestCase, co
 
 BIG_TEXT = b"Ceci ne tient pas sur le disque.\n" * 20_000  # about 1.3 MB of container
 DISK_FULL = CANNOT_WRITE + " (plus de place sur le disque)\n"
+SCRATCH_FOLDER_FAILS = "le dossier des fichiers temporaires (TMPDIR) ne peut servir"
 
 
 class FullDisk(CliTestCase):
@@ -76,9 +77,49 @@ class FullDisk(CliTestCase):
                                                 timeout=120)
                     message = result.stderr.decode("utf-8")
                     self.assertEqual(result.returncode, 1, message)
-                    self.assertIn(DISK_FULL, message)
+                    # The folder is to blame, not standard output.
+                    named = "la sortie standard" if output == "-" else destination
+                    self.assertEqual(message, f"quillon-cli: {disk}: {SCRATCH_FOLDER_FAILS} (plus de place sur "
+                                              f"le disque) ; la sortie y attend la fin du travail : rien n'est "
+                                              f"écrit sur {named}\n")
                     self.assertEqual(self.read("log"), b"kept\n")
                     self.assertEqual(os.listdir(disk), [])
+
+    @unittest.skipIf(ON_WINDOWS, "TMPDIR; the Windows build takes its folder for temporary files from TMP")
+    def test_a_scratch_folder_that_cannot_serve_is_named_with_its_reason(self):
+        """Standard input, and a pipe, are copied into TMPDIR before they are
+        read; standard output waits there for the end of the pass."""
+        disk = self.mount_tiny_disk()
+        self.write("big.txt", BIG_TEXT)
+        self.write("small.txt", b"court\n")
+        self.write("file", b"")
+        missing = self.path("missing")
+        folders = [("full", disk, "big.txt", "plus de place sur le disque"),
+                   ("missing", missing, "small.txt", "fichier ou dossier introuvable"),
+                   ("a file", self.path("file"), "small.txt", "un élément du chemin n'est pas un dossier"),
+                   ("read-only", disk, "small.txt", "système de fichiers en lecture seule")]
+        for name, folder, text, reason in folders:
+            if name == "read-only":
+                subprocess.run(["mount", "-o", "remount,ro", disk], check=True)
+            environment = dict(os.environ, TMPDIR=folder)
+            jobs = {"standard input": (f'"$@" encrypt - out.qL2 < {text}',
+                                       "l'entrée standard doit y être copiée pour être lue : rien n'est écrit"),
+                    "a pipe": (f'"$@" encrypt <(cat {text}) out.qL2',
+                               "la source /dev/fd/63 doit y être copiée pour être lue : rien n'est écrit"),
+                    "standard output": (f'"$@" encrypt {text} - > out.qL2',
+                                        "la sortie y attend la fin du travail : rien n'est écrit sur la sortie "
+                                        "standard")}
+            for job, (line, what) in jobs.items():
+                with self.subTest(folder=name, job=job):
+                    result = subprocess.run(["bash", "-c", line, "bash", *command()], cwd=self.folder,
+                                            stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=60)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.decode("utf-8"),
+                                     f"quillon-cli: {folder}: {SCRATCH_FOLDER_FAILS} ({reason}) ; {what}\n")
+                    if job == "standard output":  # made by the shell's redirection, and left empty
+                        self.assertEqual(self.read("out.qL2"), b"")
+                        os.remove(self.path("out.qL2"))
+                    self.assertEqual(self.listing(), ["big.txt", "file", "small.txt"])
 
     def test_dev_full_as_destination_and_as_standard_output(self):
         """A short output fails only at the flush when it is closed, which

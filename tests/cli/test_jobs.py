@@ -241,7 +241,7 @@ class Reasons(CliTestCase):
             "a link into a loop": ("into-loop", {}, CANNOT_WRITE + " (trop de liens symboliques"),
             "a standard output whose reader has gone": ("-", closed_pipe, CANNOT_WRITE + " (le programme qui lisait"),
             "a descriptor open for reading only": ("/dev/fd/0", read_only_descriptor_0,
-                                                   CANNOT_WRITE + " (descripteur inutilisable"),
+                                                   CANNOT_WRITE + " (le descripteur 0 est ouvert en lecture seule)"),
             "too few descriptors": ("out.qL2", few_descriptors, " (trop de fichiers ouverts par le programme)"),
         }
         for name, (destination, options, text) in cases.items():

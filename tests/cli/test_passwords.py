@@ -145,6 +145,70 @@ class NewPasswords(CliTestCase):
         self.assertEqual(self.read("c.qL2"), b"text\n")
 
 
+class PasswordAndTextOnOneInput(CliTestCase):
+    """The password's line, then the text, through one standard input or
+    named pipe: the reader takes the line and not one byte more."""
+
+    # Far more than a stream buffer (4 KiB) takes at once, and no two
+    # stretches alike, so that a lost or a repeated block shows.
+    TEXT = b"".join(b"ligne %05d du texte\n" % n for n in range(3000))
+
+    def setUp(self):
+        super().setUp()
+        self.write("text.txt", self.TEXT)
+        self.write("secret.pw", b"secret\n")
+        self.assertSucceeds(self.run_cli("encrypt", "--password-file", "secret.pw", "text.txt", "ref.qL2"))
+
+    def run_shell(self, line, job="encrypt"):
+        """Runs `line`, in which "$@" is the program and its command word."""
+        return subprocess.run(["bash", "-c", line, "bash", *command(job)], cwd=self.folder,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+
+    def test_the_text_after_the_password_line_arrives_whole(self):
+        # The password's line ends in LF or CR LF; the text after it is whole.
+        self.write("ensemble", b"secret\r\n" + self.TEXT)
+        cases = {
+            "pipe, -": ('cat ensemble | "$@" --password-file - - out', True),
+            "commands in a group, -": ('{ echo secret; cat text.txt; } | "$@" --password-file - - out', True),
+            "file redirected, -": ('"$@" --password-file - - out < ensemble', True),
+            "pipe, /dev/stdin": ('cat ensemble | "$@" --password-file /dev/stdin - out', False),
+            "file redirected, /dev/stdin": ('"$@" --password-file /dev/stdin - out < ensemble', False),
+            "pipe on descriptor 3": ('"$@" --password-file /dev/fd/3 /dev/fd/3 out 3< <(cat ensemble)', False),
+            # The shell holds the reading end until the program has it, so
+            # that the writer is there first and no write finds no reader.
+            "named pipe as both": ('mkfifo fifo && { cat ensemble > fifo & } && exec 3< fifo && '
+                                   '"$@" --password-file fifo fifo out 3<&-', False),
+        }
+        for name, (line, on_windows) in cases.items():
+            if ON_WINDOWS and not on_windows:
+                continue
+            with self.subTest(name):
+                result = self.run_shell(line)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.read("out"), self.read("ref.qL2"))
+                for leftover in ("out", "fifo"):
+                    if os.path.lexists(self.path(leftover)):
+                        os.remove(self.path(leftover))
+
+    def test_decrypt_takes_the_password_then_the_container(self):
+        result = self.run_shell('{ echo secret; cat ref.qL2; } | "$@" --password-file - - out.txt', "decrypt")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.read("out.txt"), self.TEXT.replace(b"\n", NEWLINE))
+        # A wrong line taken from the stream is refused like a wrong file.
+        result = self.run_shell('{ echo secrets; cat ref.qL2; } | "$@" --password-file - - other.txt', "decrypt")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(WRONG_PASSWORD, result.stderr.decode("utf-8"))
+        self.assertNotIn("other.txt", self.listing())
+
+    @unittest.skipIf(ON_WINDOWS, "POSIX descriptors")
+    def test_a_closed_standard_input_is_named(self):
+        result = self.run_shell('"$@" --password-file - text.txt out <&-')
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("-: impossible de lire le fichier de mot de passe (l'entrée standard est fermée)",
+                      result.stderr.decode("utf-8"))
+        self.assertNotIn("out", self.listing())
+
+
 class WithoutAPassword(CliTestCase):
     def test_a_container_without_password_ignores_a_password_file(self):
         self.write("text.txt", b"open text\n")

@@ -43,6 +43,20 @@ class Prompt(CliTestCase):
         self.assertIn("un mot de passe vide ne protège rien".encode("utf-8"), session.output)
         self.assertEqual(self.listing(), ["text.txt"])
 
+    @unittest.skipIf(os.environ.get("QUILLON_CLI_EMULATOR"), "a POSIX terminal's bytes (a console gives characters)")
+    def test_an_entry_the_program_cannot_take_says_why(self):
+        self.write("text.txt", b"text\n")
+        for name, entry, reason in (
+                ("a Latin-1 terminal", "café".encode("latin-1"), "le mot de passe saisi n'est pas en UTF-8"),
+                ("no Windows-1252 byte", "Łódź", "un caractère qui n'existe pas en Windows-1252")):
+            with self.subTest(name):
+                session = TerminalSession(self.folder, "encrypt", "--password", "text.txt", "c.qL2")
+                session.read_until("Nouveau mot de passe".encode("utf-8"))
+                session.type(entry)
+                self.assertEqual(session.finish(), 1)
+                self.assertIn(reason.encode("utf-8"), session.output)
+                self.assertEqual(self.listing(), ["text.txt"])
+
     def test_a_guarded_container_asks_once(self):
         self.write("fixture.qL2", fixture("accented-password.qL2"))
         for entry, status in ((FIXTURE_PASSWORD, 0), ("Creme brulee n E", 1)):

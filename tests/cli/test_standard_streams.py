@@ -152,6 +152,18 @@ class StandardInputAsSource(CliTestCase):
                     self.assertIn(reason, result.stderr)
                     self.assertEqual(self.listing(), ["folder"])
 
+    @unittest.skipIf(ON_WINDOWS, "a Unix socket's name")
+    def test_a_socket_named_as_source_says_it_is_a_socket(self):
+        import socket
+        with socket.socket(socket.AF_UNIX) as listening:
+            listening.bind(self.path("sock"))
+            for arguments in (("encrypt", "sock", "out"), ("decrypt", "--password-file", "sock", "sock", "out")):
+                with self.subTest(arguments[0]):
+                    result = self.run_cli(*arguments)
+                    self.assertFailsWith(result, 1, "sock: ")
+                    self.assertIn("(c'est un socket, qui ne s'ouvre pas comme un fichier", result.stderr)
+                    self.assertEqual(self.listing(), ["sock"])
+
 
 @unittest.skipIf(ON_WINDOWS, "POSIX descriptors closed at start")
 class ClosedStandardStreams(CliTestCase):
@@ -185,6 +197,30 @@ class ClosedStandardStreams(CliTestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(text, result.stderr.decode("utf-8"))
                 self.assertEqual(self.listing(), ["a.txt"])
+
+
+    @unittest.skipIf(ON_WINDOWS, "POSIX descriptors")
+    def test_a_descriptor_that_cannot_take_the_output_is_refused_before_the_pass(self):
+        """Refused before anything is read or made: with TMPDIR missing, a
+        pass would fail on the scratch file and blame the folder instead."""
+        self.write("a.txt", TEXT)
+        for redirections, destination, reason in (
+                ("3< a.txt", "/dev/fd/3", "le descripteur 3 est ouvert en lecture seule"),
+                ("1< a.qL2", "-", "la sortie standard est ouverte en lecture seule"),
+                ("1< a.qL2", "/proc/self/fd/1", "la sortie standard est ouverte en lecture seule"),
+                ("3< .", "/dev/fd/3", "c'est un dossier")):
+            with self.subTest(redirections=redirections, destination=destination):
+                self.write("a.qL2", b"kept")
+                with open(self.path("a.txt"), "rb") as source:
+                    result = subprocess.run(["sh", "-c", f'exec "$@" {redirections}', "sh",
+                                             *command("encrypt", "-", destination)], cwd=self.folder,
+                                            stdin=source, capture_output=True,
+                                            env=dict(os.environ, TMPDIR=self.path("missing")), timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode("utf-8"),
+                                 f"quillon-cli: {destination}: {CANNOT_WRITE} ({reason})\n")
+                self.assertEqual(self.read("a.qL2"), b"kept")
+                self.assertEqual(self.listing(), ["a.qL2", "a.txt"])
 
 
 if __name__ == "__main__":

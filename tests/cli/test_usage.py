@@ -46,6 +46,7 @@ class Usage(CliTestCase):
                 help_text = result.stdout.decode("utf-8")
                 self.assertIn("quillon-cli encrypt [--password | --password-file FICHIER]", help_text)
                 self.assertIn("première ligne", help_text)
+                self.assertIn("FICHIER « - » est l'entrée standard", help_text)
                 for line in help_text.splitlines():
                     self.assertLessEqual(len(line), 80, line)
         for option in ("--version", "-V"):
