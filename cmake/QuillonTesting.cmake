@@ -1,9 +1,19 @@
-# GoogleTest from the sources Debian's googletest package installs, the same
-# for the native and the cross build.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest built from its sources with the tests, the same for the native
+# and the cross build; natively, an installed GoogleTest serves where its
+# sources are missing.
+set(QUILLON_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+  "GoogleTest's sources (where Debian's googletest package puts them)")
+if(EXISTS ${QUILLON_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(${QUILLON_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+elseif(NOT CMAKE_CROSSCOMPILING)
+  find_package(GTest REQUIRED)
+else()
+  message(FATAL_ERROR "No GoogleTest sources in ${QUILLON_GOOGLETEST_SOURCE_DIR}: install Debian's googletest "
+    "package (scripts/setup does) or set QUILLON_GOOGLETEST_SOURCE_DIR")
+endif()
 
 include(GoogleTest)
 

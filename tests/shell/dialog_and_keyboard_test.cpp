@@ -239,10 +239,19 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     ASSERT_TRUE(WaitForDialogToClose(box));
     ASSERT_TRUE(WaitUntilIdle(quillon));
 
-    BringToFront(quillon);
-    PressKeys({VK_RETURN});
-    PressKeys({VK_ESCAPE});
-    ASSERT_TRUE(WaitUntilIdle(quillon));
-    ExpectNoDialog();
-    EXPECT_TRUE(PasswordBoxTicked());
+    // A sent message is answered before keys not yet read, and keys are read
+    // in order: Alt+P behind a key changes the box only once that key has
+    // been handled, and only in the main window.
+    for (WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Escape");
+        BringToFront(quillon);
+        const bool ticked = PasswordBoxTicked();
+        PressKeys({key});
+        PressKeys({VK_MENU, 'P'});
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(quillon.mainWindow) || PasswordBoxTicked() != ticked; },
+                            STEP_TIMEOUT_MS))
+            << "the key took the keyboard from the window";
+        ASSERT_TRUE(IsWindow(quillon.mainWindow)) << "the key closed the window";
+        ExpectNoDialog();
+    }
 }

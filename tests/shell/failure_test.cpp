@@ -48,66 +48,78 @@ bool CutFile(const std::string& path, LONGLONG size) {
     return cut;
 }
 
-// Runs `look` while quillon's thread is stopped, and gives what it says.
-bool WhileSuspended(const Quillon& quillon, const std::function<bool()>& look) {
-    SuspendThread(quillon.process.hThread);
-    // Returns once the thread has stopped; SuspendThread alone may return before.
+// Quillon's thread, stopped: SuspendThread alone may return before it stops,
+// GetThreadContext only once it has.
+void StopThread(HANDLE thread) {
+    SuspendThread(thread);
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
-    GetThreadContext(quillon.process.hThread, &context);
-    const bool result = look();
-    ResumeThread(quillon.process.hThread);
-    return result;
+    GetThreadContext(thread, &context);
 }
 
-// Suspends quillon's thread again and again until its bar has moved, which
-// it does only in the pass, and then, while the thread is still suspended,
-// cuts `source` to a third if quillon has not read it to its end. Deciding
-// on a suspended thread leaves no race; false when the source was not cut.
+// Where quillon stands in `source`, through a duplicate of its handle.
+LONGLONG PositionOf(HANDLE reader) {
+    LARGE_INTEGER position{};
+    SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT);
+    return position.QuadPart;
+}
+
+// Cuts `source` to a third while quillon's pass is reading it, deciding on a
+// stopped thread; false when the pass was not caught. Before the pass,
+// quillon counts the source to its end, then pauses for seconds; the pass
+// reads it again from its start, in blocks of 64 KiB. Its bar cannot tell:
+// it is drawn at most every 100 ms, and a pass of 20 MB may be over by then.
+// So the thread stays stopped and runs in slices of about a millisecond,
+// its reading position looked at between them: the first position short of
+// the end after the count's end is the pass, which has more blocks to read.
 bool CutSourceDuringThePass(const Quillon& quillon, const std::string& source) {
-    HANDLE reader = DuplicateQuillonsHandleOn(quillon, source);
+    // Quillon opens the source once its save dialog has gone, a moment after.
+    HANDLE reader = nullptr;
+    WaitFor([&] { return (reader = DuplicateQuillonsHandleOn(quillon, source)) != nullptr; }, STEP_TIMEOUT_MS);
     if (reader == nullptr) return false;
     LARGE_INTEGER size{};
     GetFileSizeEx(reader, &size);
+    const HANDLE thread = quillon.process.hThread;
+    bool counted = false;
     bool cut = false;
-    bool inThePass = false;
     const DWORD start = GetTickCount();
-    while (!inThePass && GetTickCount() - start < STEP_TIMEOUT_MS) {
-        WhileSuspended(quillon, [&] {
-            inThePass = FilledPartOfBar(quillon) > 0.0;
-            LARGE_INTEGER position{};
-            if (inThePass && SetFilePointerEx(reader, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
-                position.QuadPart < size.QuadPart) {
-                cut = CutFile(source, size.QuadPart / 3);
-            }
-            return cut;
-        });
-        Sleep(5);
+    StopThread(thread);
+    while (GetTickCount() - start < STEP_TIMEOUT_MS) {
+        const LONGLONG position = PositionOf(reader);
+        if (position == size.QuadPart) {
+            counted = true;
+        } else if (counted) {
+            cut = CutFile(source, size.QuadPart / 3);
+            break;
+        }
+        ResumeThread(thread);
+        Sleep(1);
+        StopThread(thread);
     }
+    ResumeThread(thread);
     CloseHandle(reader);
     return cut;
 }
 
-// Suspends quillon's thread again and again until the job's temporary file
-// is there in `folder`, so that the output is open and not yet committed,
-// and then, while the thread is still suspended, does `change`. False when
-// the change was not made.
+// Stops quillon's thread again and again until the job's temporary file is
+// there in `folder`, so that the output is open and not yet committed, and
+// then, while the thread is still stopped, does `change`. False when the
+// change was not made.
 bool ChangeWhileTheOutputIsOpen(const Quillon& quillon, const std::string& folder,
                                 const std::function<bool()>& change) {
     bool changed = false;
     bool open = false;
     const DWORD start = GetTickCount();
     while (!open && GetTickCount() - start < STEP_TIMEOUT_MS) {
-        WhileSuspended(quillon, [&] {
-            WIN32_FIND_DATAA found;
-            HANDLE search = FindFirstFileA((folder + "\\~qln*.tmp").c_str(), &found);
-            open = search != INVALID_HANDLE_VALUE;
-            if (open) {
-                FindClose(search);
-                changed = change();
-            }
-            return changed;
-        });
+        StopThread(quillon.process.hThread);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\~qln*.tmp").c_str(), &found);
+        open = search != INVALID_HANDLE_VALUE;
+        if (open) {
+            FindClose(search);
+            changed = change();
+        }
+        ResumeThread(quillon.process.hThread);
         Sleep(5);
     }
     return changed;

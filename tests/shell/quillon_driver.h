@@ -79,7 +79,10 @@ HWND ProgressBar(const Quillon& quillon);
 HWND PercentLabel(const Quillon& quillon);
 HWND Button(const Quillon& quillon, int commandId);
 
-// Presses a button by posting BM_CLICK: the program may be busy.
+// Presses a button by posting BM_CLICK: the program may be busy. The click
+// waits in quillon's queue behind every sent message: one sent afterwards
+// (WaitUntilIdle, a read of the check box) is answered before the click is
+// handled, so wait for what the click does. Keys typed are read the same way.
 void Press(HWND button);
 
 // Waits for a visible top-level dialog (class "#32770") of quillon's
@@ -116,6 +119,7 @@ bool TypeOnTheKeyboard(const std::string& text, bool thenEnter);
 // Waits until `label` shows `text`; false after the timeout.
 bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs = STEP_TIMEOUT_MS);
 // Waits until quillon's thread answers messages again, i.e. the job is over.
+// It tells nothing of clicks and keys the thread has not read yet (Press).
 bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs = STEP_TIMEOUT_MS);
 // The bar's position; only between jobs.
 int BarPosition(const Quillon& quillon);
