@@ -15,6 +15,7 @@
 #include "console.h"
 #include "platform_files.h"
 #include "progress.h"
+#include "signal_hold.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ uint32_t callsBeforeLook = 1;
 int64_t sourceSize = -1;
 
 // The counting line is drawn by a thread of its own, as the count runs in
-// the engine without a call to the display.
+// the engine without a call to the display. It takes no signal, so that
+// holding them in the job's thread holds them for the whole program.
 std::mutex countingMutex;
 std::condition_variable countingStopped;
 bool countingOver = true;
@@ -113,7 +115,7 @@ const ProgressDisplay* ChooseProgressDisplay(bool quiet) {
 void AnnounceCounting() {
     if (appState.progressDisplay != &TERMINAL_PROGRESS || countingNotice.joinable()) return;
     countingOver = false;
-    countingNotice = std::thread(ShowCountingLineAfterDelay);
+    countingNotice = StartThreadTakingNoSignals(ShowCountingLineAfterDelay);
 }
 
 void ClearProgressLine() {

@@ -36,6 +36,9 @@ inline constexpr WindowsErrorReason WINDOWS_ERROR_REASONS[] = {
     {ERROR_TOO_MANY_OPEN_FILES, "trop de fichiers ouverts"},
     {ERROR_GEN_FAILURE, "le p\xE9riph\xE9rique ne r\xE9pond pas"},
     {ERROR_CRC, "erreur de lecture ou d'\xE9" "criture sur le disque"},
+    // What the system's replace of a file may say.
+    {ERROR_UNABLE_TO_REMOVE_REPLACED, "le fichier \xE0 remplacer n'a pas pu \xEAtre retir\xE9"},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, "le nouveau fichier n'a pas pu prendre la place de l'ancien"},
 };
 
 // Said of a name that Windows keeps for a device in every folder (CON, LPT1)

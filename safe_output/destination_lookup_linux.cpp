@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "proc_entries_linux.h"
 
 namespace {
 
@@ -82,6 +83,11 @@ int OpenFolderPath(SafeOutput* output, int base, const std::string& path, int* l
         }
         if (!S_ISDIR(entry.st_mode)) {
             errno = ENOTDIR;
+            break;
+        }
+        if (IsOtherProcessFolder(folder, part.c_str(), entry)) {
+            output->refusal = SafeOutputRefusal::OtherProcessEntry;
+            errno = EACCES;
             break;
         }
         // O_NOFOLLOW with O_DIRECTORY: a link swapped in meanwhile fails here.

@@ -36,11 +36,13 @@ struct DestinationPlace {
 // output->refusal becomes UnprotectedLink and errno EACCES. The rule holds
 // whatever the kernel's own setting, so that a root-owned file in a root-only
 // folder is never reached through a link someone else planted in /tmp. A
-// dangling link (its target missing in a folder that exists) is replaced
-// itself, like a missing file, rather than creating a file wherever it
-// points; a link that cannot be followed for any other reason (a loop, a
-// folder the caller may not enter, a folder of its target that is missing:
-// output->refusal is UnreachableLinkTarget then) fails with that reason and
-// is left as it is. Returns false with errno set;
+// path through another process's folder in /proc (its /proc/PID/fd/N, its
+// root or current folder), by name or by a link, is refused: refusal
+// OtherProcessEntry and errno EACCES. A dangling link (its target missing in
+// a folder that exists) is replaced itself, like a missing file, rather than
+// creating a file wherever it points; a link that cannot be followed for any
+// other reason (a loop, a folder the caller may not enter, a folder of its
+// target that is missing: output->refusal is UnreachableLinkTarget then)
+// fails with that reason and is left as it is. Returns false with errno set;
 // output->folder is -1 then.
 bool LocateDestination(SafeOutput* output, DestinationPlace* place);

@@ -21,3 +21,11 @@ bool FolderAllowsOutput(SafeOutput* output, const DestinationPlace& place) {
     errno = EPERM;
     return false;
 }
+
+// As statx reports it, without opening the folder for reading (which a
+// folder the caller may only enter would refuse).
+bool IsAppendOnlyFolder(int folder) {
+    struct statx status;
+    if (statx(folder, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &status) != 0) return false;
+    return (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+}

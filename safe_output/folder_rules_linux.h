@@ -12,3 +12,9 @@
 // that neither the caller nor the folder's owner owns, the rename over it
 // (StickyFolder, EPERM). Any other answer is left to the calls themselves.
 bool FolderAllowsOutput(SafeOutput* output, const DestinationPlace& place);
+
+// True when the folder open at `folder` (any descriptor, O_PATH too) has
+// the append-only attribute (chattr +a): new names may be made in it, but
+// none removed or replaced. False when it has not, or when its file system
+// does not say.
+bool IsAppendOnlyFolder(int folder);

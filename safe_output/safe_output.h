@@ -26,7 +26,8 @@
 constexpr int SAFE_OUTPUT_PATH_SIZE = 4096;
 constexpr int SAFE_OUTPUT_NAME_SIZE = 256;
 
-// Why OpenSafeOutput refused a destination, besides what errno says.
+// Why OpenSafeOutput refused a destination, or CommitSafeOutput did not put
+// the output in its place, besides what errno says.
 enum class SafeOutputRefusal {
     None,
     // The destination has no write permission for its owner (the read-only
@@ -56,6 +57,18 @@ enum class SafeOutputRefusal {
     // why; /dev/stdout where /proc is missing): it is no dangling link, and
     // is neither followed nor replaced.
     UnreachableLinkTarget,
+    // A path through another process's entries in /proc (/proc/PID/fd/N, its
+    // root or current folder): the file it holds is not taken from it, and in
+    // another mount namespace the path would not even name that file.
+    OtherProcessEntry,
+    // The folder takes new names but lets none be removed or replaced (the
+    // append-only attribute): an existing destination could never be
+    // replaced, nor a named temporary file removed (errno EPERM).
+    AppendOnlyFolder,
+    // Set by CommitSafeOutput: the destination did not exist when the output
+    // was opened, and another program has created it since; it is left as it
+    // is (errno EEXIST).
+    CreatedMeanwhile,
 };
 
 struct SafeOutput {
@@ -63,7 +76,11 @@ struct SafeOutput {
     // A destination that exists and is not a regular file (a device, a named
     // pipe) is written directly: a device node is never replaced by a file.
     bool direct;
-    SafeOutputRefusal refusal;  // set when OpenSafeOutput returns null
+    // The destination existed when it was opened (on POSIX systems a dangling
+    // link counts, as it is replaced itself): the commit replaces it.
+    // Otherwise the commit only creates it, while nothing stands there yet.
+    bool replacing;
+    SafeOutputRefusal refusal;  // set when OpenSafeOutput or CommitSafeOutput fails
     // What a commit cannot keep, set by OpenSafeOutput for the caller to say
     // (zero on Windows): the names the replaced file has (its other names,
     // hard links, keep the old contents, as with sed -i), and whether its
@@ -98,18 +115,23 @@ struct SafeOutput {
 // destination's folder (or opens a device destination directly). The file
 // gets what the destination it replaces has: owner, mode and, on Linux, its
 // extended attributes and ACL (an ACL that cannot be kept refuses the
-// destination); on Windows its attributes and security. Returns the stream,
+// destination); on Windows the commit gives it those. A new destination is
+// created as any program creates a file: mode 0666 through the umask and the
+// folder's default ACL on POSIX systems, the folder's inherited security on
+// Windows. Returns the stream,
 // or null (with errno set on POSIX systems, systemError on Windows, and
 // `refusal` when it applies) when the destination cannot or must not be
 // written; nothing is left behind then. On Windows `destination` is UTF-8.
 FILE* OpenSafeOutput(SafeOutput* output, const char* destination);
 
 // The stream has been closed and the job is complete: moves the temporary file
-// over the destination (replacing it, written through to the disk). Returns
-// false (with errno set on POSIX systems, systemError on Windows) when that
-// fails; the temporary file is gone then. On Windows, as on POSIX systems, a
-// replaced file keeps what the user gave it: its hidden, system and
-// not-indexed attributes and its access control list.
+// over the destination (replacing it, written through to the disk), or, for a
+// destination that did not exist, puts it there only while nothing else does
+// (refusal CreatedMeanwhile otherwise). Returns false (with errno set on POSIX
+// systems, systemError never 0 on Windows) when that fails; the temporary
+// file is gone then. On Windows the system's own replace keeps what the user
+// gave the replaced file: its owner, access control list, attributes and
+// named streams.
 bool CommitSafeOutput(SafeOutput* output);
 
 // The stream has been closed and the job is abandoned: removes the temporary file.

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -20,6 +18,7 @@
 #include "descriptors_linux.h"
 #include "destination_lookup_linux.h"
 #include "folder_rules_linux.h"
+#include "signal_hold.h"
 
 namespace {
 
@@ -32,6 +31,7 @@ void ClearSafeOutput(SafeOutput* output) {
     output->named = false;
     output->holding = false;
     output->direct = false;
+    output->replacing = false;
     output->refusal = SafeOutputRefusal::None;
     output->replacedLinks = 0;
     output->ownerChanged = false;
@@ -77,22 +77,6 @@ void RememberTemporaryName(SafeOutput* output, const char* name) {
     output->named = true;
 }
 
-// Held back while a file gets a name and the name is recorded: a signal
-// between the two would end the program before the handler knew of the file
-// and leave it behind. A held signal arrives at the release, once the name
-// is known.
-void HoldSignals(sigset_t* previous) {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, previous);
-}
-
-void ReleaseSignals(const sigset_t* previous) {
-    const int savedErrno = errno;
-    pthread_sigmask(SIG_SETMASK, previous, nullptr);
-    errno = savedErrno;
-}
-
 // The commit needs /proc/self/fd (or the capability behind AT_EMPTY_PATH) to
 // give the unnamed file a name; without them, a named file from the start.
 bool CanNameLater(int descriptor) {
@@ -102,8 +86,16 @@ bool CanNameLater(int descriptor) {
     return access(path, F_OK) == 0;
 }
 
-int CreateUnnamedFile(const SafeOutput* output) {
-    const int descriptor = openat(output->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+// A file that replaces another starts private and gets that file's
+// permissions; a new one is created as any program creates a file, so that
+// the umask and the folder's default ACL decide, and nothing changes them
+// afterwards.
+mode_t CreationModeFor(const DestinationPlace& place) {
+    return place.kind == DestinationKind::RegularFile ? 0600 : 0666;
+}
+
+int CreateUnnamedFile(const SafeOutput* output, mode_t mode) {
+    const int descriptor = openat(output->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (descriptor < 0) return -1;
     if (!CanNameLater(descriptor)) {
         close(descriptor);
@@ -114,14 +106,14 @@ int CreateUnnamedFile(const SafeOutput* output) {
 }
 
 // The fallback: O_EXCL makes the choice of name and the creation one step.
-int CreateNamedFile(SafeOutput* output) {
+int CreateNamedFile(SafeOutput* output, mode_t mode) {
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         char name[SAFE_OUTPUT_NAME_SIZE];
         MakeTemporaryName(name);
         sigset_t previous;
         HoldSignals(&previous);
-        const int descriptor =
-            openat(output->folder, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int descriptor = openat(output->folder, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                                      mode);
         if (descriptor >= 0) RememberTemporaryName(output, name);
         ReleaseSignals(&previous);
         if (descriptor >= 0) return descriptor;
@@ -171,22 +163,25 @@ constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 // temporary file, as sed -i copies them. An attribute the caller may not set
 // (another's security label) is left; the ACL must come along: without it
 // the group bits of the mode, which hold the ACL's mask, would give the
-// owning group what the mask allows. False with errno set when it does not.
+// owning group what the mask allows. A destination without an ACL leaves the
+// file none either, even one its folder's default ACL gave it at its
+// creation. False with errno set when the ACL is not as the destination's.
 bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
     AttributeSource source = OpenAttributeSource(output);
     const ssize_t listSize = ListAttributes(source, nullptr, 0);
-    if (listSize == 0 || (listSize < 0 && errno == ENOTSUP)) {  // none, or a file system that has none
+    if (listSize < 0 && errno == ENOTSUP) {  // a file system that has none, for the copy as well
         CloseAttributeSource(&source);
         return true;
     }
     std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 1);
-    const ssize_t listed = listSize < 0 ? -1 : ListAttributes(source, names.data(), names.size());
+    const ssize_t listed = listSize <= 0 ? listSize : ListAttributes(source, names.data(), names.size());
     if (listed < 0) {
         // Never dropped unsaid: without them the ACL would be lost.
         CloseAttributeSource(&source);
         output->refusal = SafeOutputRefusal::AttributesUnreadable;
         return false;
     }
+    bool aclCopied = false;
     std::vector<char> value;
     for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
         const bool isAcl = std::strcmp(name, ACL_ATTRIBUTE) == 0;
@@ -199,34 +194,32 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
             CloseAttributeSource(&source);
             return false;
         }
+        aclCopied = aclCopied || isAcl;
     }
     CloseAttributeSource(&source);
-    return true;
+    // None to remove, or a file system that keeps no ACL, is as the destination.
+    if (aclCopied || fremovexattr(descriptor, ACL_ATTRIBUTE) == 0 || errno == ENODATA || errno == ENOTSUP) {
+        return true;
+    }
+    output->refusal = SafeOutputRefusal::AclNotKept;
+    return false;
 }
 
-// What the destination will have: the owner, mode, extended attributes and
-// ACL of the file it replaces, or for a new file the usual 0666 less the
-// umask (the temporary file has 0600). False with errno set when an ACL
-// cannot be kept.
+// What a replaced destination keeps: the owner, mode, extended attributes
+// and ACL of the file it was; a new file keeps what its creation gave it.
+// False with errno set when an ACL cannot be kept.
 bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const DestinationPlace& place) {
-    if (place.kind == DestinationKind::RegularFile) {
-        output->replacedLinks = static_cast<unsigned long>(place.status.st_nlink);
-        if (fchown(descriptor, place.status.st_uid, place.status.st_gid) != 0) {
-            // Not root: the file stays ours, with the group where we may give it.
-            output->ownerChanged = place.status.st_uid != geteuid();
-            output->groupChanged = fchown(descriptor, static_cast<uid_t>(-1), place.status.st_gid) != 0;
-        }
-        if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
-            // The temporary file keeps 0600: safe, only stricter.
-        }
-        return CopyExtendedAttributes(output, descriptor);
+    if (place.kind != DestinationKind::RegularFile) return true;
+    output->replacedLinks = static_cast<unsigned long>(place.status.st_nlink);
+    if (fchown(descriptor, place.status.st_uid, place.status.st_gid) != 0) {
+        // Not root: the file stays ours, with the group where we may give it.
+        output->ownerChanged = place.status.st_uid != geteuid();
+        output->groupChanged = fchown(descriptor, static_cast<uid_t>(-1), place.status.st_gid) != 0;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(descriptor, static_cast<mode_t>(0666 & ~mask)) != 0) {
+    if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
         // The temporary file keeps 0600: safe, only stricter.
     }
-    return true;
+    return CopyExtendedAttributes(output, descriptor);
 }
 
 // A file the user made read-only is not replaced, as on Windows: the owner's
@@ -261,25 +254,63 @@ FILE* OpenDirectly(SafeOutput* output, const DestinationPlace& place) {
     return stream;
 }
 
-// Gives the unnamed file a name of its own in the folder, for the rename.
-bool NameUnnamedFile(SafeOutput* output) {
+// Gives the unnamed file the name `name` in the folder, which fails with
+// EEXIST when the name is taken.
+bool LinkUnnamedFile(const SafeOutput* output, const char* name) {
+    if (linkat(output->file, "", output->folder, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
     char procPath[64];
     ProcPathOf(output->file, procPath);
+    return linkat(AT_FDCWD, procPath, output->folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Gives the unnamed file a name of its own in the folder, for the rename.
+bool NameUnnamedFile(SafeOutput* output) {
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         char name[SAFE_OUTPUT_NAME_SIZE];
         MakeTemporaryName(name);
         sigset_t previous;
         HoldSignals(&previous);
-        int linked = linkat(output->file, "", output->folder, name, AT_EMPTY_PATH);
-        if (linked != 0 && errno != EEXIST) {
-            linked = linkat(AT_FDCWD, procPath, output->folder, name, AT_SYMLINK_FOLLOW);
-        }
-        if (linked == 0) RememberTemporaryName(output, name);
+        const bool linked = LinkUnnamedFile(output, name);
+        if (linked) RememberTemporaryName(output, name);
         ReleaseSignals(&previous);
-        if (linked == 0) return true;
+        if (linked) return true;
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+// Moves the named temporary file to the destination's name only while no
+// file has that name: the flag where the file system has it, else a second
+// name (which fails when it is taken), else, on a file system with neither,
+// a last look just before the rename.
+bool MoveNamedFileToFreeName(SafeOutput* output) {
+    const char* from = output->temporaryName;
+    if (renameat2(output->folder, from, output->folder, output->name, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (linkat(output->folder, from, output->folder, output->name, 0) == 0) {
+        unlinkat(output->folder, from, 0);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    struct stat status;
+    if (fstatat(output->folder, output->name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && renameat(output->folder, from, output->folder, output->name) == 0;
+}
+
+// Puts the complete file in place: over the destination it replaces, or as
+// a new file where nothing stands yet.
+bool PlaceFile(SafeOutput* output) {
+    if (output->replacing) {
+        return (output->named || NameUnnamedFile(output)) &&
+               renameat(output->folder, output->temporaryName, output->folder, output->name) == 0;
+    }
+    const bool placed = output->named ? MoveNamedFileToFreeName(output) : LinkUnnamedFile(output, output->name);
+    if (!placed && errno == EEXIST) output->refusal = SafeOutputRefusal::CreatedMeanwhile;
+    return placed;
 }
 
 // Makes the rename itself durable. Best effort: the new contents are already
@@ -324,9 +355,21 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         ReleaseSafeOutput(output);
         return nullptr;
     }
+    output->replacing = place.kind != DestinationKind::Missing || S_ISLNK(place.status.st_mode);
 
-    int descriptor = CreateUnnamedFile(output);
-    if (descriptor < 0) descriptor = CreateNamedFile(output);
+    // A folder that lets nothing be removed takes a new file only as the
+    // unnamed one, linked at the commit: a named temporary file would stay
+    // there for good, and no file there can be replaced.
+    const bool appendOnly = IsAppendOnlyFolder(output->folder);
+    int descriptor = appendOnly && output->replacing ? -1 : CreateUnnamedFile(output, CreationModeFor(place));
+    if (descriptor < 0 && appendOnly) {
+        if (output->replacing || errno == EOPNOTSUPP || errno == EISDIR) {
+            output->refusal = SafeOutputRefusal::AppendOnlyFolder;
+            errno = EPERM;
+        }
+    } else if (descriptor < 0) {
+        descriptor = CreateNamedFile(output, CreationModeFor(place));
+    }
     if (descriptor < 0) {
         ReleaseSafeOutput(output);
         return nullptr;
@@ -354,10 +397,10 @@ bool CommitSafeOutput(SafeOutput* output) {
         errno = EBADF;
         return false;
     }
-    const bool placed = fsync(output->file) == 0 && (output->named || NameUnnamedFile(output)) &&
-                        renameat(output->folder, output->temporaryName, output->folder, output->name) == 0;
-    if (!placed) {
+    if (!(fsync(output->file) == 0 && PlaceFile(output))) {
+        const SafeOutputRefusal refusal = output->refusal;
         DiscardSafeOutput(output);
+        output->refusal = refusal;
         return false;
     }
     output->named = false;

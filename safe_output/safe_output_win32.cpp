@@ -2,8 +2,10 @@
 // destination's folder, marked for deletion from its creation on, so that
 // the system removes it when its last handle closes however the process ends
 // (Ctrl+C, TerminateProcess, a crash). Only a complete job clears the mark
-// and moves the file over the destination. Every path goes through the wide
-// functions in the form they take at any length (windows_paths.h).
+// and puts the file in the destination's place: the system's own replace
+// for a file that exists, a move that replaces nothing for one that does
+// not. Every path goes through the wide functions in the form they take at
+// any length (windows_paths.h).
 #include "safe_output.h"
 
 #include <windows.h>
@@ -17,33 +19,47 @@
 
 namespace {
 
-// What a replaced file keeps of its attributes. Read-only is refused before
-// the job; the archive mark is set, as every write to a file sets it, so that
-// a backup sees that the file changed.
+// What a replaced file keeps of its attributes, given to the temporary file
+// before the replace (which merges them too, where the system does).
+// Read-only is refused before the job; the archive mark is set, as every
+// write to a file sets it, so that a backup sees that the file changed.
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// What the replace needs of the destination, asked for before the job: it
+// opens the file to read it, and the caller must be allowed to write it. A
+// file that refuses either (its ACL, a program that holds it) is refused
+// before a pass whose result could not take its place.
+constexpr DWORD REPLACE_ACCESS = GENERIC_READ | GENERIC_WRITE;
 
 void ClearSafeOutput(SafeOutput* output) {
     output->refusal = SafeOutputRefusal::None;
     output->destination[0] = '\0';
     output->temporaryPath[0] = L'\0';
     output->direct = false;
+    output->replacing = false;
     output->temporaryHandle = nullptr;
 }
 
 // Ends a failed open or commit: nothing is kept but the destination's name
-// and the reason, for the caller's message.
+// and the reasons, for the caller's message. A failure always has a code,
+// even where the call that failed left none.
 void Fail(SafeOutput* output, DWORD error) {
     char destination[SAFE_OUTPUT_PATH_SIZE];
     std::memcpy(destination, output->destination, sizeof destination);
+    const SafeOutputRefusal refusal = output->refusal;
     ClearSafeOutput(output);
     std::memcpy(output->destination, destination, sizeof destination);
-    output->systemError = error;
+    output->refusal = refusal;
+    output->systemError = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
 }
 
+// The destination as a full path, in the form for any length: the temporary
+// file is made in its folder by that path, and Wine's replace takes no
+// relative name. Empty when the path cannot be made full.
 std::wstring DestinationOf(const SafeOutput* output) {
     std::wstring wide;
     Utf8ToWide(output->destination, &wide);
-    return LongPathForm(wide);
+    return LongPathForm(FullPathName(wide));
 }
 
 // With the mark set, the file goes when its last handle closes; a file that
@@ -75,13 +91,14 @@ bool IsDeviceDestination(const std::wstring& destination) {
     return type != FILE_TYPE_DISK;
 }
 
-// Creates the temporary file beside the destination. Delete sharing lets the
-// commit's move open it again; WRITE_DAC lets the commit give it the
-// destination's access control list.
+// Creates the temporary file beside the destination, with the security the
+// folder gives a new file. Delete sharing lets the commit's move or replace
+// open it again; WRITE_DAC lets the commit give it a replaced file's access
+// control list.
 HANDLE CreateTemporaryFile(SafeOutput* output, const std::wstring& destination) {
     std::wstring path;
     HANDLE handle = CreateTemporaryFileIn(destination.substr(0, FolderLength(destination)),
-                                          GENERIC_WRITE | DELETE | WRITE_DAC | READ_CONTROL, FILE_ATTRIBUTE_NORMAL,
+                                          GENERIC_WRITE | DELETE | WRITE_DAC, FILE_ATTRIBUTE_NORMAL,
                                           SAFE_OUTPUT_PATH_SIZE, &path);
     path.copy(output->temporaryPath, path.size());
     output->temporaryPath[path.size()] = L'\0';
@@ -109,26 +126,66 @@ FILE* OpenDevice(const std::wstring& destination) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : StreamOverHandle(handle, StreamMode::Write);
 }
 
-// Gives the temporary file what the user gave the file it replaces: its
-// attributes and its access control list. A destination that does not exist
-// yet has nothing to give. False (GetLastError says why) when a protection
-// could not be carried over: the file must not become readable by others.
-bool KeepWhatTheDestinationHad(HANDLE temporary, const std::wstring& destination) {
+// Gives the temporary file the attributes of the file it replaces. False
+// (GetLastError says why) when they cannot be read or set.
+bool KeepAttributesOf(HANDLE temporary, const std::wstring& destination) {
     const DWORD attributes = GetFileAttributesW(destination.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     FILE_BASIC_INFO basic{};  // zero times: left as they are
     basic.FileAttributes = (attributes & KEPT_ATTRIBUTES) | FILE_ATTRIBUTE_ARCHIVE;
-    if (!SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic)) return false;
+    return SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic) != 0;
+}
 
+// Gives the temporary file the access control list of the file it replaces,
+// before the replace: Windows' replace merges it again, and must (a failure
+// there fails the commit), but Wine's does not, and the file must not
+// become readable by others there either. So a failure here changes nothing.
+void GiveAccessControlListOf(HANDLE temporary, const std::wstring& destination) {
     DWORD needed = 0;
     GetFileSecurityW(destination.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-    if (needed == 0) return false;
+    if (needed == 0) return;
     std::vector<unsigned char> descriptor(needed);
-    return GetFileSecurityW(destination.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed) &&
-           SetKernelObjectSecurity(temporary, DACL_SECURITY_INFORMATION, descriptor.data());
+    if (GetFileSecurityW(destination.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed)) {
+        SetKernelObjectSecurity(temporary, DACL_SECURITY_INFORMATION, descriptor.data());
+    }
+}
+
+// False, with GetLastError set, when the destination does not let the
+// replace read and write it.
+bool AllowsTheReplace(const std::wstring& destination) {
+    HANDLE handle = CreateFileW(destination.c_str(), REPLACE_ACCESS, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+// Puts the complete temporary file, whose handle is closed, in the
+// destination's place. The system's replace keeps what the user gave the
+// replaced file (owner, access control list, attributes, named streams). A
+// destination that did not exist is only created: the move fails when a file
+// has appeared there meanwhile. False with GetLastError set.
+bool PlaceFile(SafeOutput* output, const std::wstring& destination) {
+    if (!output->replacing) {
+        if (MoveFileExW(output->temporaryPath, destination.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            output->refusal = SafeOutputRefusal::CreatedMeanwhile;
+        }
+        SetLastError(error);
+        return false;
+    }
+    if (ReplaceFileW(destination.c_str(), output->temporaryPath, nullptr, 0, nullptr, nullptr)) return true;
+    const DWORD error = GetLastError();
+    // Without a backup name, this failure has removed the replaced file and
+    // left the new one under its temporary name: its place is free, and the
+    // complete output is the only copy left, to be moved there, not deleted.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+        MoveFileExW(output->temporaryPath, destination.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    SetLastError(error);
+    return false;
 }
 
 }  // namespace
@@ -155,7 +212,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         return stream;
     }
 
-    const std::wstring path = LongPathForm(named);
+    const std::wstring path = DestinationOf(output);
     if (path.empty()) {
         Fail(output, ERROR_INVALID_NAME);
         return nullptr;
@@ -175,10 +232,14 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         Fail(output, ERROR_DIRECTORY_NOT_SUPPORTED);
         return nullptr;
     } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        Fail(output, ERROR_ACCESS_DENIED);
         output->refusal = SafeOutputRefusal::ReadOnly;
+        Fail(output, ERROR_ACCESS_DENIED);
+        return nullptr;
+    } else if (!AllowsTheReplace(path)) {
+        Fail(output, GetLastError());
         return nullptr;
     }
+    output->replacing = attributes != INVALID_FILE_ATTRIBUTES;
 
     HANDLE handle = CreateTemporaryFile(output, path);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -202,21 +263,32 @@ bool CommitSafeOutput(SafeOutput* output) {
         return true;
     }
     const auto handle = static_cast<HANDLE>(output->temporaryHandle);
-    if (handle == nullptr) return false;
+    if (handle == nullptr) {
+        Fail(output, ERROR_INVALID_HANDLE);
+        return false;
+    }
     const std::wstring destination = DestinationOf(output);
     // fclose leaves the data in the system's cache; it must be on the disk
-    // before the move makes it the only copy.
-    const bool moved = FlushFileBuffers(handle) != 0 && KeepWhatTheDestinationHad(handle, destination) &&
-                       MarkForDeletion(handle, false) &&
-                       MoveFileExW(output->temporaryPath, destination.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved) {
+    // before the file becomes the only copy. The replace opens the file
+    // sharing nothing: our handle goes first, the mark cleared.
+    if (output->replacing) GiveAccessControlListOf(handle, destination);
+    const bool ready = FlushFileBuffers(handle) != 0 &&
+                       (!output->replacing || KeepAttributesOf(handle, destination)) &&
+                       MarkForDeletion(handle, false);
+    if (!ready) {
         const DWORD error = GetLastError();
         DeleteTemporaryFile(output);
         Fail(output, error);
         return false;
     }
     CloseHandle(handle);
+    output->temporaryHandle = nullptr;
+    if (!PlaceFile(output, destination)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(output->temporaryPath);
+        Fail(output, error);
+        return false;
+    }
     ClearSafeOutput(output);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "job_output.h"
 #include "job_paths.h"
 #include "quillon_engine.h"
+#include "refusal_reasons.h"
 #include "windows_error_reasons.h"
 #include "windows_paths.h"
 
@@ -64,6 +65,11 @@ void OpenSource() {
     if (givenTooLong) {
         givenTooLong = false;
         sourceFailureReason = WindowsErrorReasonFor(ERROR_FILENAME_EXCED_RANGE);
+        return;
+    }
+    // Not opened at all: a device would answer a read with whatever it gives.
+    if (IsReservedDeviceName(jobPaths.input)) {
+        sourceFailureReason = DEVICE_NAME_REASON;
         return;
     }
     FILE* stream = nullptr;

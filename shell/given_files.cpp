@@ -17,7 +17,10 @@ namespace {
 std::wstring commandLineFile;
 
 // A container begins as the program writes it: the marker, then the mode.
+// A device is not read (a serial port or a pipe would wait for its data): it
+// is no container, and the encryption's chooser refuses it.
 bool IsContainer(const std::wstring& path) {
+    if (IsReservedDeviceName(path) || HasDevicePrefix(path)) return false;
     HANDLE handle = OpenSharedForReading(LongPathForm(path));
     if (handle == INVALID_HANDLE_VALUE) return false;
     char start[sizeof CONTAINER_MARKER] = {};

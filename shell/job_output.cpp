@@ -27,6 +27,9 @@ SafeOutput jobOutput;
 // editor's, when it is the source too), fails the job.
 FileWatch sourceWatch = {FileSnapshot{}, -1};
 FileSnapshot destinationBefore;
+// The last destination was a device's name: the command line writes to a
+// device in place, but a name typed in a save dialog means a file.
+bool deviceNameRefused = false;
 
 // The outcome of a pass that went to its end, once the files are looked at again.
 JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
@@ -54,6 +57,8 @@ std::string MessageWithReason(const char* message, const char* reason) {
 }
 
 FILE* OpenJobOutput(const wchar_t* destination) {
+    deviceNameRefused = IsReservedDeviceName(destination) || HasDevicePrefix(destination);
+    if (deviceNameRefused) return nullptr;
     std::string utf8;
     if (!WideToUtf8(destination, &utf8)) {
         // A lone half of a surrogate pair: no UTF-8 can name the file.
@@ -67,7 +72,9 @@ FILE* OpenJobOutput(const wchar_t* destination) {
 }
 
 const char* OutputOpenFailureReason() {
+    if (deviceNameRefused) return DEVICE_NAME_REASON;
     if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
+    if (jobOutput.refusal == SafeOutputRefusal::CreatedMeanwhile) return CREATED_MEANWHILE_REASON;
     const char* reason = WindowsErrorReasonFor(jobOutput.systemError);
     return reason != nullptr ? reason : "";
 }

@@ -12,11 +12,12 @@
 
 // Opens a new temporary file beside `destination` for the job to write, which
 // only FinishJob moves over it. Returns the stream, or null when
-// nothing can be written there.
+// nothing can be written there or the name is a device's (NUL, CON, \\.\COM1).
 FILE* OpenJobOutput(const wchar_t* destination);
 
-// Why the last OpenJobOutput failed, in Windows-1252 for the error box, or ""
-// when there is nothing more to say than Erreur 003.
+// Why the last OpenJobOutput, or the commit of its output, failed, in
+// Windows-1252 for the error box, or "" when there is nothing more to say
+// than Erreur 003.
 const char* OutputOpenFailureReason();
 
 // A job that stops before its pass: closes whatever streams are open, deletes

@@ -53,6 +53,14 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::UnreachableLinkTarget:
             return "c'est un lien symbolique dont la cible est hors d'atteinte (un dossier de son chemin est "
                    "introuvable ; /proc manque-t-il ?) ; il est laissé tel quel";
+        case SafeOutputRefusal::OtherProcessEntry:
+            return "le chemin passe par /proc chez un autre processus : le fichier qu'il tient ouvert "
+                   "ne lui est pas pris";
+        case SafeOutputRefusal::AppendOnlyFolder:
+            return "le dossier n'accepte que des ajouts (attribut « a ») : aucun fichier n'y peut être "
+                   "remplacé ni retiré";
+        case SafeOutputRefusal::CreatedMeanwhile:
+            return Cp1252ToUtf8(CREATED_MEANWHILE_REASON);
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -237,6 +245,14 @@ bool OpenJobDestination(JobFiles* files) {
         ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
         return false;
     }
+    // Nothing stood there as the job began, and a file stands there now: it
+    // appeared while the source was being read, and is not ours to replace.
+    if (!files->output.direct && !files->destinationBefore.taken &&
+        SnapshotOfPath(files->destination.c_str()).taken) {
+        AbandonJob(files);
+        ReportJobError(JobOutcome::CannotWrite, files->destination, Cp1252ToUtf8(CREATED_MEANWHILE_REASON));
+        return false;
+    }
     // A device written in place could be the source only through some alias;
     // it would be read back as it is written.
     if (files->output.direct && AreSameFile(appState.outputStream, appState.inputStream)) {
@@ -299,7 +315,7 @@ int FinishJob(JobFiles* files) {
             const ReplaceNotes notes = NotesOf(files->output);
             if (!CommitSafeOutput(&files->output)) {
                 outcome = JobOutcome::CannotWrite;
-                reason = ReasonForOutputFailure(files->output, errno);
+                reason = WhyNotWritable(files->output, errno);
             } else {
                 SayWhatWasNotKept(files->destination, notes);
             }

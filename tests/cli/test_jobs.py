@@ -427,6 +427,91 @@ class ChangedSource(CliTestCase):
         self.assertEqual(self.read("out.qL2"), EDITOR_TEXT)
         self.assertEqual(self.listing(), ["out.qL2", "text.txt"])
 
+    CREATED_MEANWHILE = ("quillon-cli: out.qL2: " + CANNOT_WRITE +
+                         " (le fichier a été créé pendant le travail ; il est laissé tel quel)\n")
+
+    def test_a_destination_created_by_another_program_during_the_pass_is_kept(self):
+        self.write("text.txt", self.BIG_TEXT)
+        self.assertFailsAsChanged("encrypt", "text.txt", "out.qL2",
+                                  lambda _: self.write("out.qL2", b"another program's"), self.CREATED_MEANWHILE)
+        self.assertEqual(self.read("out.qL2"), b"another program's")
+        self.assertEqual(self.listing(), ["out.qL2", "text.txt"])
+
+    def test_a_destination_created_while_the_source_is_copied_is_kept(self):
+        """Standard input is copied whole before the output is opened: a
+        file that appears then was not there when the job began either."""
+        os.mkdir(self.path("scratch"))
+        process = subprocess.Popen(command("encrypt", "-", "out.qL2"), cwd=self.folder, stdin=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   env={**os.environ, "TMPDIR": self.path("scratch")})
+        try:
+            process.stdin.write(b"text\n")
+            process.stdin.flush()
+            # The copy has begun once the job holds its scratch file.
+            deadline = time.monotonic() + 20
+            while not self.holds_a_file_in(process.pid, self.path("scratch")):
+                self.assertLess(time.monotonic(), deadline, "the job never began its copy")
+                time.sleep(0.01)
+            self.write("out.qL2", b"another program's")
+            process.stdin.close()
+            status = process.wait(timeout=60)
+            message = process.stderr.read().decode("utf-8")
+        finally:
+            process.kill()
+            process.wait()
+            process.stderr.close()
+        self.assertEqual((status, message), (1, self.CREATED_MEANWHILE))
+        self.assertEqual(self.read("out.qL2"), b"another program's")
+        self.assertEqual(self.listing(), ["out.qL2", "scratch"])
+
+    @staticmethod
+    def holds_a_file_in(pid, folder):
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(folder + "/"):
+                    return True
+            except OSError:
+                continue
+        return False
+
+
+@unittest.skipIf(ON_WINDOWS, "POSIX ACLs")
+class FolderRules(CliTestCase):
+    """A new file is made as every other program's new file in its folder is
+    made (0666 through the umask and the folder's default ACL); a replaced
+    file keeps what it had, and gains nothing from the folder."""
+
+    def acl_of(self, name):
+        listing = subprocess.run(["getfacl", "--omit-header", "--absolute-names", self.path(name)],
+                                 capture_output=True, text=True, check=True).stdout
+        return sorted(line for line in listing.splitlines() if line)
+
+    def test_a_new_file_follows_the_default_acl_and_a_replaced_one_keeps_its_own(self):
+        if shutil.which("setfacl") is None:
+            self.skipTest("setfacl is missing (the acl package)")
+        os.mkdir(self.path("prive"))
+        # The group may write, others get nothing, one other user may read.
+        made = subprocess.run(["setfacl", "-d", "-m", "u::rw,g::rw,o::-,u:65534:r", self.path("prive")],
+                              capture_output=True)
+        if made.returncode != 0:
+            self.skipTest("no ACLs on this file system: " + made.stderr.decode())
+        self.write("text.txt", b"secret\n")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "c.qL2"))
+        self.write("prive/by-another-program.txt", b"")
+        self.write("prive/old.txt", b"old")
+        subprocess.run(["setfacl", "-b", self.path("prive/old.txt")], check=True)
+        os.chmod(self.path("prive/old.txt"), 0o640)
+        mask = os.umask(0o022)
+        try:
+            for destination in ("prive/texte.txt", "prive/old.txt"):
+                self.assertSucceeds(self.run_cli("decrypt", "c.qL2", destination))
+        finally:
+            os.umask(mask)
+        self.assertEqual(os.stat(self.path("prive/texte.txt")).st_mode & 0o777, 0o660)
+        self.assertEqual(self.acl_of("prive/texte.txt"), self.acl_of("prive/by-another-program.txt"))
+        self.assertEqual(os.stat(self.path("prive/old.txt")).st_mode & 0o777, 0o640)
+        self.assertEqual(self.acl_of("prive/old.txt"), ["group::r--", "other::---", "user::rw-"])
+
 
 class Refusals(CliTestCase):
     """What a hostile or careless command line may name, refused before
@@ -459,6 +544,49 @@ class Refusals(CliTestCase):
                 self.assertFailsWith(result, 1, CANNOT_WRITE + " (le fichier est en lecture seule)")
                 self.assertEqual(self.read(destination), b"kept")
         self.assertEqual(self.listing(), ["c.qL2", "locked.qL2", "locked.txt", "text.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "/proc")
+    def test_another_processes_open_file_is_not_taken_from_it(self):
+        """A log that a running program appends to, named through that
+        program's entries in /proc: replacing it would lose every line the
+        program writes afterwards."""
+        self.write("text.txt", b"text\n")
+        self.write("log", b"line 1\n")
+        before = os.stat(self.path("log")).st_ino
+        with open(self.path("log"), "ab") as log:
+            holder = subprocess.Popen(["sleep", "60"], stdout=log)
+        try:
+            for destination in (f"/proc/{holder.pid}/fd/1", f"/proc/{holder.pid}/root{self.path('log')}"):
+                with self.subTest(destination):
+                    result = self.run_cli("encrypt", "text.txt", destination)
+                    self.assertFailsWith(result, 1, destination + ": " + CANNOT_WRITE +
+                                         " (le chemin passe par /proc chez un autre processus")
+        finally:
+            holder.kill()
+            holder.wait()
+        self.assertEqual(os.stat(self.path("log")).st_ino, before)
+        self.assertEqual(self.read("log"), b"line 1\n")
+        self.assertEqual(self.listing(), ["log", "text.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "the append-only attribute of Linux file systems")
+    def test_an_append_only_folder_keeps_its_files_and_gets_no_temporary_one(self):
+        """chattr +a: names may be added, none removed. A file there cannot be
+        replaced, and a temporary file left there could never be removed."""
+        os.mkdir(self.path("journal"))
+        self.write("journal/old.qL2", b"kept")
+        self.write("text.txt", b"text\n")
+        made = subprocess.run(["chattr", "+a", self.path("journal")], capture_output=True)
+        if made.returncode != 0:
+            self.skipTest("no append-only attribute here: " + made.stderr.decode())
+        try:
+            result = self.run_cli("encrypt", "text.txt", "journal/old.qL2")
+            self.assertFailsWith(result, 1, "journal/old.qL2: " + CANNOT_WRITE +
+                                 " (le dossier n'accepte que des ajouts")
+            self.assertSucceeds(self.run_cli("encrypt", "text.txt", "journal/new.qL2"))
+            self.assertEqual(sorted(os.listdir(self.path("journal"))), ["new.qL2", "old.qL2"])
+            self.assertEqual(self.read("journal/old.qL2"), b"kept")
+        finally:
+            subprocess.run(["chattr", "-a", self.path("journal")], check=True)
 
     @unittest.skipIf(ON_WINDOWS, "the kernel's rule for links in sticky folders")
     def test_a_link_planted_in_a_shared_folder_is_not_followed(self):

@@ -6,9 +6,10 @@ none."""
 import os
 import re
 import signal
+import time
 import unittest
 
-from cli_harness import CliTestCase, TerminalSession, run_suite
+from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, run_suite
 
 COUNTING = "comptage de la source".encode("utf-8")
 
@@ -62,6 +63,41 @@ class ProgressBar(CliTestCase):
                 os.kill(session.pid, signal.SIGKILL)
                 session.finish()
         self.assertEqual(self.listing(), ["huge.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "POSIX signals and /proc")
+    def test_the_counting_line_thread_takes_no_signal(self):
+        """The job holds signals back while a file gets its name; a signal
+        sent to the program meanwhile must not be taken by another thread,
+        whose handler would end the job and leave the file. So the thread
+        that draws the counting line blocks every signal that ends a job."""
+        with open(self.path("huge.txt"), "wb") as huge:
+            huge.truncate(8 << 30)
+        session = TerminalSession(self.folder, "encrypt", "huge.txt", "out")
+        # Looked at for a while, not once: a thread starts with every signal
+        # blocked and only then takes the mask it was given. It draws its
+        # line after half a second, and ends.
+        masks = []
+        deadline = time.monotonic() + 20
+        try:
+            while time.monotonic() < deadline:
+                for task in os.listdir(f"/proc/{session.pid}/task"):
+                    if int(task) == session.pid:
+                        continue
+                    try:
+                        with open(f"/proc/{session.pid}/task/{task}/status") as status:
+                            masks.append(next(int(line.split()[1], 16) for line in status
+                                              if line.startswith("SigBlk:")))
+                    except (OSError, StopIteration):
+                        continue
+                if masks and deadline > time.monotonic() + 0.3:
+                    deadline = time.monotonic() + 0.3
+        finally:
+            os.kill(session.pid, signal.SIGKILL)
+            session.finish()
+        self.assertTrue(masks, "no counting thread was seen")
+        for mask in masks:
+            for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+                self.assertTrue(mask & (1 << (number - 1)), f"the counting thread takes {number.name}")
 
     def test_quiet_and_redirected_show_no_bar(self):
         self.write("text.txt", b"x" * 1000)

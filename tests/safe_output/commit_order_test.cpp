@@ -1,10 +1,11 @@
 // The order of the calls that commit an output: the temporary file is written
-// through to the disk before the rename that puts it in the destination's
-// place, and the folder after it, so that a power cut leaves the older file
-// or the whole new one, never an empty file under the destination's name.
-// This program puts its own fsync, fdatasync and rename calls in front of the
-// C library's (the safe output is linked into it) and records each one with
-// the file it concerns, then lets the system do it.
+// through to the disk before the rename (or, for a new file, the link) that
+// puts it in the destination's place, and the folder after it, so that a
+// power cut leaves the older file or the whole new one, never an empty file
+// under the destination's name. This program puts its own fsync, fdatasync,
+// rename and linkat calls in front of the C library's (the safe output is
+// linked into it) and records each one with the file it concerns, then lets
+// the system do it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,11 +20,11 @@
 
 namespace {
 
-enum class CallKind { Sync, Rename };
+enum class CallKind { Sync, Place };
 
 struct Call {
     CallKind kind;
-    ino_t file;     // the file synced, or the file the rename moves
+    ino_t file;     // the file synced, or the file the rename or link places
     off_t size;     // its size at that moment
     bool isFolder;  // a sync of a folder
 };
@@ -40,7 +41,18 @@ void RecordSync(int descriptor) {
 void RecordRename(int folder, const char* from) {
     struct stat status;
     if (!recording || fstatat(folder, from, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-    calls.push_back({CallKind::Rename, status.st_ino, status.st_size, false});
+    calls.push_back({CallKind::Place, status.st_ino, status.st_size, false});
+}
+
+// A link of an open file by its descriptor, or by its path in /proc.
+void RecordLink(int fromFolder, const char* from, int flags) {
+    struct stat status;
+    const bool byDescriptor = (flags & AT_EMPTY_PATH) != 0 && from[0] == '\0';
+    const int looked = byDescriptor ? fstat(fromFolder, &status)
+                                    : fstatat(fromFolder, from, &status, (flags & AT_SYMLINK_FOLLOW) != 0 ? 0
+                                                                                   : AT_SYMLINK_NOFOLLOW);
+    if (!recording || looked != 0) return;
+    calls.push_back({CallKind::Place, status.st_ino, status.st_size, false});
 }
 
 }  // namespace
@@ -68,6 +80,11 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     RecordRename(fromFolder, from);
     return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    RecordLink(fromFolder, from, flags);
+    return static_cast<int>(syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));
 }
 
 namespace {
@@ -100,21 +117,21 @@ TEST_F(SafeOutputTest, TheFileIsOnTheDiskBeforeTheRenameAndTheRenameAfterIt) {
         struct stat placed;
         ASSERT_EQ(stat(destination.c_str(), &placed), 0);
 
-        std::size_t renamed = calls.size(), syncedWhole = calls.size(), folderSynced = calls.size();
+        std::size_t placedAt = calls.size(), syncedWhole = calls.size(), folderSynced = calls.size();
         for (std::size_t i = 0; i < calls.size(); ++i) {
             const Call& call = calls[i];
-            if (call.kind == CallKind::Rename && call.file == placed.st_ino) renamed = i;
+            if (call.kind == CallKind::Place && call.file == placed.st_ino) placedAt = i;
             if (call.kind == CallKind::Sync && call.file == placed.st_ino && call.size == placed.st_size &&
                 syncedWhole == calls.size()) {
                 syncedWhole = i;
             }
             if (call.kind == CallKind::Sync && call.isFolder && call.file == folderStatus.st_ino) folderSynced = i;
         }
-        ASSERT_LT(renamed, calls.size()) << "no rename put the file in place";
-        EXPECT_LT(syncedWhole, renamed) << "the whole file was not synced before its rename";
+        ASSERT_LT(placedAt, calls.size()) << "no rename or link put the file in place";
+        EXPECT_LT(syncedWhole, placedAt) << "the whole file was not synced before it was put in place";
         EXPECT_LT(folderSynced, calls.size()) << "the folder was never synced";
         if (folderSynced < calls.size()) {
-            EXPECT_GT(folderSynced, renamed) << "the folder was synced before the rename";
+            EXPECT_GT(folderSynced, placedAt) << "the folder was synced before the file was put in place";
         }
         EXPECT_EQ(FolderNames(), std::set<std::string>{"out.qL2"});
     }

@@ -1,27 +1,22 @@
 // SafeOutput on Linux where the destination is not a plain name: symbolic
 // links (followed only under the kernel's protected-symlinks rule, whatever
-// fs.protected_symlinks says), links that only the kernel can follow, and a
-// file system that refuses unnamed files (O_TMPFILE).
+// fs.protected_symlinks says), this process's own descriptors, and a file
+// system that refuses unnamed files (O_TMPFILE).
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <set>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include "safe_output_fixture.h"
+#include "unnamed_files_refused.h"
 
 namespace fs = std::filesystem;
 
@@ -191,36 +186,6 @@ TEST_F(SafeOutputTest, ADanglingLinkIsReplacedNotFollowed) {
     EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
 }
 
-// /proc/PID/fd/N of another process on a pipe: its target "pipe:[...]"
-// names no path, and the output goes into the pipe.
-TEST_F(SafeOutputTest, ALinkOnlyTheKernelCanFollowIsWrittenDirectly) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(pipeEnds[0]);
-        pause();
-        _exit(0);
-    }
-    const std::string destination = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(pipeEnds[1]);
-    close(pipeEnds[1]);
-    FILE* stream = OpenSafeOutput(&output, destination.c_str());
-    EXPECT_NE(stream, nullptr);
-    if (stream != nullptr) {
-        EXPECT_TRUE(output.direct);
-        std::fputs("through the pipe", stream);
-        std::fclose(stream);
-        EXPECT_TRUE(CommitSafeOutput(&output));
-    }
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    char received[32] = {};
-    EXPECT_EQ(read(pipeEnds[0], received, sizeof received), 16);
-    EXPECT_STREQ(received, "through the pipe");
-    close(pipeEnds[0]);
-}
-
 // /dev/stdout, /dev/fd/N, /proc/self/fd/N: one of the caller's own
 // descriptors, which a pass must not be handed (it rewinds its output). On
 // a file, such a name must not be followed to the file, which would then be
@@ -231,7 +196,8 @@ TEST_F(SafeOutputTest, AnOwnDescriptorIsNamedNotReplaced) {
     const int descriptor = open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(descriptor, 0);
     const std::string number = std::to_string(descriptor);
-    for (const std::string& name : {"/proc/self/fd/" + number, "/dev/fd/" + number}) {
+    for (const std::string& name : {"/proc/self/fd/" + number, "/dev/fd/" + number,
+                                    "/proc/" + std::to_string(getpid()) + "/fd/" + number}) {
         EXPECT_EQ(OwnDescriptorNamedBy(name.c_str()), descriptor) << name;
         EXPECT_EQ(OpenSafeOutput(&output, name.c_str()), nullptr) << name;
         EXPECT_EQ(output.refusal, SafeOutputRefusal::OwnDescriptor) << name;
@@ -240,38 +206,6 @@ TEST_F(SafeOutputTest, AnOwnDescriptorIsNamedNotReplaced) {
     EXPECT_EQ(OwnDescriptorNamedBy(file.c_str()), -1);
     close(descriptor);
     EXPECT_EQ(ReadFile(file), "kept");
-}
-
-// A file system that refuses O_TMPFILE (vfat, many FUSE ones), made by a
-// seccomp filter that answers every O_TMPFILE open with EOPNOTSUPP, as such
-// a file system does. Runs in a child process, which keeps the filter.
-void RefuseUnnamedFiles() {
-#if defined(__x86_64__)
-    constexpr unsigned ARCHITECTURE = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-    constexpr unsigned ARCHITECTURE = AUDIT_ARCH_AARCH64;
-#else
-    constexpr unsigned ARCHITECTURE = 0;
-#endif
-    constexpr unsigned TMPFILE_BIT = O_TMPFILE & ~O_DIRECTORY;
-    struct sock_filter program[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCHITECTURE, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TMPFILE_BIT, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    struct sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
-    if (ARCHITECTURE == 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
-        std::fprintf(stderr, "cannot install the seccomp filter\n");
-        _exit(2);
-    }
-    if (open(".", O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) _exit(3);
 }
 
 // The fallback still loses nothing and leaves nothing: a named file beside
@@ -293,6 +227,45 @@ TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedANamedOneServes) {
         _exit(ReadFile(destination) == "new" ? 0 : 8);
     };
     EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
+}
+
+// The named file is moved to a name that must still be free, by whatever
+// the file system has: a new file is made, and a destination that appeared
+// meanwhile is left, with the named file gone.
+struct FreeNameCase {
+    const char* name;
+    bool noRenameThatReplacesNothing;  // renameat2 with a flag fails (NFS)
+    bool noHardLinks;                  // linkat fails too (vfat)
+};
+
+const FreeNameCase FREE_NAME_CASES[] = {
+    {"the rename that replaces nothing", false, false},
+    {"a second name, where that rename is missing", true, false},
+    {"a last look, where both are missing", true, true},
+};
+
+TEST_F(SafeOutputTest, WhereUnnamedFilesAreRefusedANewFileTakesOnlyAFreeName) {
+    for (const FreeNameCase& freeNameCase : FREE_NAME_CASES) {
+        SCOPED_TRACE(freeNameCase.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const auto job = [&] {
+            RefuseUnnamedFiles();
+            if (freeNameCase.noRenameThatReplacesNothing) FailSystemCall(SYS_renameat2, EINVAL, 4);
+            if (freeNameCase.noHardLinks) FailSystemCall(SYS_linkat, EPERM);
+            if (!WriteAndCommit(PathOf("new.txt"), "ours")) _exit(4);
+            if (FolderNames() != std::set<std::string>{"new.txt"} || ReadFile(PathOf("new.txt")) != "ours") _exit(5);
+            FILE* stream = OpenSafeOutput(&output, PathOf("theirs.txt").c_str());
+            if (stream == nullptr) _exit(6);
+            std::fputs("ours", stream);
+            std::fclose(stream);
+            WriteFile(PathOf("theirs.txt"), "another program's");
+            if (CommitSafeOutput(&output) || output.refusal != SafeOutputRefusal::CreatedMeanwhile) _exit(7);
+            if (FolderNames() != std::set<std::string>{"new.txt", "theirs.txt"}) _exit(8);
+            _exit(ReadFile(PathOf("theirs.txt")) == "another program's" ? 0 : 9);
+        };
+        EXPECT_EXIT(job(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SafeOutput on real files: a job's output replaces its destination only on
 // commit, and a discarded or failed job leaves neither a changed destination
 // nor a temporary file.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -52,6 +53,29 @@ TEST_F(SafeOutputTest, DiscardKeepsTheDestinationAndLeavesNoFile) {
     }
     EXPECT_EQ(ReadFile(existing), "keep me");
     EXPECT_EQ(FolderNames(), std::set<std::string>{"existing.txt"});
+}
+
+// A destination that was not there when the job began, and that another
+// program creates meanwhile, is that program's file: the commit leaves it
+// and fails with its own reason, and the output is gone.
+TEST_F(SafeOutputTest, ADestinationCreatedDuringTheJobIsLeftAsItIs) {
+    const std::string destination = PathOf("new.txt");
+    FILE* stream = OpenSafeOutput(&output, destination.c_str());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(output.replacing);
+    std::fputs("ours", stream);
+    ASSERT_EQ(std::fclose(stream), 0);
+    WriteFile(destination, "another program's");
+
+    EXPECT_FALSE(CommitSafeOutput(&output));
+    EXPECT_EQ(output.refusal, SafeOutputRefusal::CreatedMeanwhile);
+#if defined(_WIN32)
+    EXPECT_NE(output.systemError, 0u);
+#else
+    EXPECT_EQ(errno, EEXIST);
+#endif
+    EXPECT_EQ(ReadFile(destination), "another program's");
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"new.txt"});
 }
 
 TEST_F(SafeOutputTest, AFolderThatDoesNotExistFailsAndLeavesNothing) {

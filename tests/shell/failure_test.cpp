@@ -3,6 +3,7 @@
 // file open afterwards, and quillon-cli says the same on the same files; and
 // the inputs that must work although they look odd.
 #include <algorithm>
+#include <functional>
 
 #include "cli_runner.h"
 #include "commands.h"
@@ -98,6 +99,30 @@ bool CutSourceDuringThePass(const Quillon& quillon, const std::string& source) {
     ResumeThread(thread);
     CloseHandle(reader);
     return cut;
+}
+
+// Stops quillon's thread again and again until the job's temporary file is
+// there in `folder`, so that the output is open and not yet committed, and
+// then, while the thread is still stopped, does `change`. False when the
+// change was not made.
+bool ChangeWhileTheOutputIsOpen(const Quillon& quillon, const std::string& folder,
+                                const std::function<bool()>& change) {
+    bool changed = false;
+    bool open = false;
+    const DWORD start = GetTickCount();
+    while (!open && GetTickCount() - start < STEP_TIMEOUT_MS) {
+        StopThread(quillon.process.hThread);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\~qln*.tmp").c_str(), &found);
+        open = search != INVALID_HANDLE_VALUE;
+        if (open) {
+            FindClose(search);
+            changed = change();
+        }
+        ResumeThread(quillon.process.hThread);
+        Sleep(5);
+    }
+    return changed;
 }
 
 }  // namespace
@@ -235,6 +260,46 @@ TEST_F(FailureInThePass, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) 
     EXPECT_TRUE(ReadFileBytes(Path("gros.qL2")) == OLD_CONTENTS) << "the older container was replaced";
     ExpectFolderHolds("gros.qL2 gros.txt");
     EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+}
+
+// Catches the file of another program, made where the job's destination
+// did not exist when it began, replaced by the job's output.
+TEST_F(Failure, DestinationCreatedDuringTheJobIsKeptAndShowsErreur003) {
+    WriteFileBytes(Path("gros.txt"), BIG_TEXT);
+    StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"));
+    ASSERT_TRUE(ChangeWhileTheOutputIsOpen(quillon, folder, [&] {
+        WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
+        return true;
+    })) << "the output was not seen open before the job's end";
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT +
+                                       "\n\n(le fichier a \xE9t\xE9 cr\xE9\xE9 pendant le travail ; il est laiss\xE9 tel quel)");
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("gros.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("gros.qL2 gros.txt");
+}
+
+// Catches a device taken for a file: "NUL" typed in the save dialog, which
+// wrote nowhere and looked done, and "CON" in the open dialog, which read a
+// device.
+TEST_F(Failure, DeviceNamesAreRefusedWithTheirReason) {
+    const std::string deviceReason =
+        "\n\n(ce nom est r\xE9serv\xE9 \xE0 un p\xE9riph\xE9rique de Windows (CON, PRN, AUX, NUL, COM1 \xE0 COM9, "
+        "LPT1 \xE0 LPT9), pas \xE0 un fichier)";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    for (const char* name : {"NUL", "nul.qL2", "COM1"}) {
+        SCOPED_TRACE(name);
+        StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path(name), true);
+        EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT + deviceReason);
+        ASSERT_TRUE(WaitUntilIdle(quillon));
+        ExpectFolderHolds("lettre.txt");
+    }
+    Press(Button(quillon, CMD_ENCRYPT));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr) << "no open dialog";
+    ChooseFileInDialog(quillon, openDialog, Path("CON"));
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT + deviceReason);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectFolderHolds("lettre.txt");
 }
 
 // Catches a source opened for writing: a read-only text must encrypt.

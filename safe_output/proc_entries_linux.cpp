@@ -1,0 +1,32 @@
+// Another process's folder in /proc, known by where it stands (a number in
+// the root of a /proc file system) and by not being what "self" leads to.
+#include "proc_entries_linux.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+namespace {
+
+// The inode number of the root of every /proc file system.
+constexpr ino_t PROC_ROOT_INODE = 1;
+
+bool IsProcRoot(int folder) {
+    struct statfs system;
+    struct stat status;
+    return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC && fstat(folder, &status) == 0 &&
+           status.st_ino == PROC_ROOT_INODE;
+}
+
+}  // namespace
+
+bool IsOtherProcessFolder(int folder, const char* name, const struct stat& entry) {
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || std::strspn(name, "0123456789") != length || !S_ISDIR(entry.st_mode)) return false;
+    if (!IsProcRoot(folder)) return false;
+    struct stat own;
+    if (fstatat(folder, "self", &own, 0) != 0) return true;
+    return own.st_dev != entry.st_dev || own.st_ino != entry.st_ino;
+}
