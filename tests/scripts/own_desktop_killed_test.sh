@@ -23,10 +23,10 @@ marked_pids() {  # the processes whose environment holds the mark
 named() {  # PID NAME: whether the process's command line holds NAME
   tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | grep -qF -- "$2"
 }
-# Whether a process sees our /tmp: in a /tmp of its own, what it leaves there
-# goes with the namespace's last process.
-shares_our_tmp() {  # PID
-  [ "$(stat -Lc %d:%i "/proc/$1/root/tmp")" = "$(stat -c %d:%i /tmp)" ]
+# Whether a process sees the folder FOLDER as we do: in a folder of its own,
+# what it leaves there goes with the namespace's last process.
+shares_our_folder() {  # PID FOLDER
+  [ "$(stat -Lc %d:%i "/proc/$1/root$2" 2>/dev/null)" = "$(stat -Lc %d:%i "$2" 2>/dev/null)" ]
 }
 
 folder_before=$(ls -A "$build")
@@ -62,10 +62,11 @@ sockets_of() {  # PID: the paths of its Unix sockets
   done
 }
 leftovers=()
-if shares_our_tmp "$xvfb"; then
-  mapfile -t -O "${#leftovers[@]}" leftovers < <(sockets_of "$xvfb" | grep '^/tmp/')
-fi
-shares_our_tmp "$server" && leftovers+=("$(readlink "/proc/$server/cwd")")
+while read -r socket; do
+  shares_our_folder "$xvfb" "$(dirname "$socket")" && leftovers+=("$socket")
+done < <(sockets_of "$xvfb" | grep '^/')
+server_folder=$(readlink "/proc/$server/cwd")
+shares_our_folder "$server" "$(dirname "$server_folder")" && leftovers+=("$server_folder")
 
 kill -KILL "$runner"
 wait "$runner" 2>/dev/null
