@@ -1,9 +1,8 @@
 // What quillon-cli asks of the system about a job's files, beyond the C
-// library: opening a source without blocking, telling whether two streams
-// are one file, and how far a stream has been read.
+// library: opening a source without blocking and telling whether two
+// streams are one file.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -41,11 +40,6 @@ FILE* OpenForReading(const char* path);
 bool AreSameFile(FILE* first, FILE* second);
 // The same for the file open on the C library's descriptor `descriptor`.
 bool IsFileOfDescriptor(int descriptor, FILE* stream);
-
-// The size of the file under `stream`, and how far it has been read, in bytes
-// (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.
-int64_t FileSizeOf(FILE* stream);
-int64_t ReadPositionOf(FILE* stream);
 
 // A stream that takes writes and keeps nothing, for a step of the engine that
 // needs an output stream open but writes nothing to it.

@@ -88,15 +88,6 @@ bool IsFileOfDescriptor(int descriptor, FILE* stream) {
            a.st_ino == b.st_ino;
 }
 
-int64_t FileSizeOf(FILE* stream) {
-    struct stat status;
-    return fstat(fileno(stream), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
-}
-
-int64_t ReadPositionOf(FILE* stream) {
-    return static_cast<int64_t>(ftello(stream));
-}
-
 FILE* OpenNullOutput() {
     return std::fopen("/dev/null", "wb");
 }

@@ -132,14 +132,6 @@ bool IsFileOfDescriptor(int descriptor, FILE* stream) {
     return sameVolume && std::memcmp(x.number, y.number, sizeof x.number) == 0;
 }
 
-int64_t FileSizeOf(FILE* stream) {
-    return _filelengthi64(_fileno(stream));
-}
-
-int64_t ReadPositionOf(FILE* stream) {
-    return _ftelli64(stream);
-}
-
 FILE* OpenNullOutput() {
     return std::fopen("NUL", "wb");
 }
