@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "busy_window.h"
 #include "container_format.h"
 #include "file_selection.h"
 #include "job_paths.h"
@@ -85,5 +86,7 @@ void OnDropFiles(HWND window, HDROP drop) {
 void RunJob(void (*workflow)(HWND window), HWND window) {
     ++runningJobs;
     workflow(window);
-    if (--runningJobs == 0) DiscardQueuedDrops(window);
+    if (--runningJobs != 0) return;
+    DiscardQueuedDrops(window);
+    EndJobInput(window);
 }

@@ -25,5 +25,5 @@ void OnDropFiles(HWND window, HDROP drop);
 
 // Runs one of the two workflows (workflows.h) as the job of the moment:
 // drops that arrive while it runs, from a dialog's loop or queued during a
-// pause, are ignored.
+// pause, are ignored, and so are clicks and keys (busy_window.h).
 void RunJob(void (*workflow)(HWND window), HWND window);

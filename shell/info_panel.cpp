@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "busy_window.h"
 #include "job_paths.h"
 #include "job_pauses.h"
 #include "texts.h"
@@ -54,7 +55,7 @@ void ShowJobFiles() {
 }
 
 void ResetInfoPanel() {
-    Sleep(JOB_PAUSES.beforeReset);
+    PauseJob(JOB_PAUSES.beforeReset);
     SetWindowTextA(windowHandles.sourceNameLabel, UNKNOWN_FILE_TEXT);
     SetWindowTextA(windowHandles.sourcePathLabel, UNKNOWN_FILE_TEXT);
     SetWindowTextA(windowHandles.resultNameLabel, UNKNOWN_FILE_TEXT);

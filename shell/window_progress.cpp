@@ -1,12 +1,14 @@
 // The progress display that the passes report to: the bar shows the share of
 // the source read, which the engine reports after each block, drawn at once
-// through the bar's throttle.
+// through the bar's throttle; at the same pace the window lives through the
+// pass (busy_window.h).
 #include "window_progress.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "bar_throttle.h"
+#include "busy_window.h"
 #include "quillon_engine.h"
 #include "texts.h"
 #include "window_handles.h"
@@ -14,6 +16,8 @@
 namespace {
 
 BarThrottle barThrottle = BAR_AT_START;
+// When the window last looked at its messages during the pass.
+DWORD lastLiveTime = 0;
 
 uint32_t ReadTickCount() {
     return GetTickCount();
@@ -21,7 +25,7 @@ uint32_t ReadTickCount() {
 
 void SendToBar(int32_t position) {
     SendMessageA(windowHandles.progressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    // Nothing would paint the bar before the job ends otherwise.
+    // Painted now rather than at the window's next look at its messages.
     UpdateWindow(windowHandles.progressBar);
 }
 
@@ -31,12 +35,19 @@ void IgnorePosition(int32_t) {}
 
 void ShowShareRead(int32_t percent) {
     SetWindowBarPosition(percent);
+    const DWORD now = GetTickCount();
+    // Unsigned, so that the difference stays right when the clock wraps.
+    if (now - lastLiveTime < BAR_REFRESH_INTERVAL_MS) return;
+    lastLiveTime = now;
+    LetWindowLive();
 }
 
-// A pass calls this once, with "100%", when it has finished.
+// A pass calls this once, with "100%", when it has finished. The input that
+// came during the pass goes before any message box can take it.
 void ShowPassFinished(const char* text) {
     SetWindowBarPosition(BAR_MAXIMUM);
     SetWindowPercentText(text);
+    LetWindowLive();
 }
 
 }  // namespace

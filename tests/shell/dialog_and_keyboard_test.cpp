@@ -2,8 +2,6 @@
 // masking, the length limit), the About box, the keyboard letters of the main window and the
 // boxes that leave the main window usable.
 #include <algorithm>
-#include <initializer_list>
-#include <vector>
 
 #include "commands.h"
 #include "fixtures.h"
@@ -18,25 +16,6 @@ HWND FocusedWindowOf(const Quillon& quillon) {
     info.cbSize = sizeof info;
     GetGUIThreadInfo(quillon.process.dwThreadId, &info);
     return info.hwndFocus;
-}
-
-// Keys as the keyboard sends them, to whichever window has the focus.
-void PressKeys(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT down{};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = key;
-        inputs.push_back(down);
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT up{};
-        up.type = INPUT_KEYBOARD;
-        up.ki.wVk = *--key;
-        up.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(up);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 RECT ScreenRect(HWND window) {
@@ -75,11 +54,6 @@ void ExpectPasswordDialogAsShown(HWND dialog, const std::string& prompt, int edi
     EXPECT_LT(ScreenRect(ok).right, ScreenRect(cancel).left) << "\"Valider\" is not left of \"Annuler\"";
     EXPECT_EQ(GetNextDlgTabItem(dialog, edit, FALSE), cancel);
     EXPECT_EQ(GetNextDlgTabItem(dialog, cancel, FALSE), ok);
-}
-
-void BringToFront(const Quillon& quillon) {
-    SetForegroundWindow(quillon.mainWindow);
-    for (int i = 0; i < 100 && GetForegroundWindow() != quillon.mainWindow; ++i) Sleep(20);
 }
 
 }  // namespace

@@ -40,13 +40,6 @@ std::vector<DWORD> Crop(const std::vector<DWORD>& whole, const RECT& frame, cons
     return cropped;
 }
 
-RECT ClientRectOnScreen(HWND window) {
-    RECT rect;
-    GetClientRect(window, &rect);
-    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 // A source of `size` zero bytes that takes no room on the disk and no time to write.
 void MakeSparseFile(const std::string& path, const std::string& start, LONGLONG size) {
     WriteFileBytes(path, start);
@@ -96,7 +89,7 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
         EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
 
         // After the pass, during the last pause: "100%" and a bar drawn full,
-        // on the screen too, although the program handles no message then.
+        // on the screen too.
         ASSERT_TRUE(WaitForText(PercentLabel(quillon), PERCENT_DONE));
         const DWORD passDone = GetTickCount();
         Sleep(300);
@@ -184,7 +177,7 @@ TEST_F(Workflow, BarMovesThroughAPassOverALargeText) {
         ASSERT_TRUE(WaitForText(SourceNameLabel(quillon), pass.source));
         std::set<int> seenBetween;
         // Looks at the screen until the panel is reset at the job's end,
-        // reading only texts: the program answers no message until then.
+        // reading only texts, which never wait for the program.
         const DWORD start = GetTickCount();
         while (TextOf(SourceNameLabel(quillon)) != UNKNOWN && GetTickCount() - start < LARGE_PASS_TIMEOUT_MS) {
             const double filled = FilledPartOfBar(quillon);
