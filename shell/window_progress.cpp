@@ -1,11 +1,13 @@
-// The progress display that the passes report to: the bar shows the share of
-// the source read, which the engine reports after each block, drawn at once
-// through the bar's throttle; at the same pace the window lives through the
-// pass (busy_window.h).
+// The progress display that the passes report to: the bar and the percentage
+// over it show the share of the source read, which the engine reports after
+// each block, drawn at once through the bar's throttle; at the same pace the
+// window lives through the pass (busy_window.h).
 #include "window_progress.h"
 
 #include <windows.h>
 #include <commctrl.h>
+
+#include <cstdio>
 
 #include "bar_throttle.h"
 #include "busy_window.h"
@@ -23,10 +25,15 @@ uint32_t ReadTickCount() {
     return GetTickCount();
 }
 
+// The percentage says what the bar shows, in four characters as "  0%" and
+// "100%" do. After the bar, which paints over it.
 void SendToBar(int32_t position) {
     SendMessageA(windowHandles.progressBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     // Painted now rather than at the window's next look at its messages.
     UpdateWindow(windowHandles.progressBar);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(position));
+    SetWindowPercentText(percent);
 }
 
 // The engine's position is its 32-bit running total, which stops growing on
@@ -60,8 +67,8 @@ void SetWindowBarPosition(int32_t position) {
 
 void SetWindowPercentText(const char* text) {
     SetWindowTextA(windowHandles.percentLabel, text);
-    // A pause follows "100%": repaint the label through a full paint cycle
-    // now, so that the new text reaches the screen before the thread sleeps.
+    // Through a full paint cycle now, not at the window's next look at its
+    // messages: the text reaches the screen with the bar's position.
     RedrawWindow(windowHandles.percentLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
