@@ -104,13 +104,20 @@ TEST_F(BusyWindow, PaintsItselfAndAnswersThroughEveryPause) {
 
 // Catches a click or a key given during a job that the window acts on once
 // the job is over (a file dialog opening seconds after it), and one acted
-// on at once.
+// on at once: also a click that another program sends, which the window
+// gets while it answers what it is sent, and which would start a job within
+// the job.
 TEST_F(BusyWindow, TakesNoClickOrKeyGivenDuringAJob) {
     ASSERT_NO_FATAL_FAILURE(StartEncryptionToItsPause());
     BringToFront(quillon);
     ClickOnTheScreen(CentreOf(Button(quillon, CMD_ENCRYPT)));
     PressKeys({VK_MENU, 'D'});
     ClickOnTheScreen(CentreOf(Button(quillon, CMD_PASSWORD)));
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutA(Button(quillon, CMD_DECRYPT), BM_CLICK, 0, 0, SMTO_NORMAL, ANSWER_TIMEOUT_MS,
+                                  &result),
+              0)
+        << "a click sent during the pause was not answered at once";
     Sleep(SETTLE_MS);
     ExpectStillInThePause();
     EXPECT_EQ(WaitForDialog(quillon, "", nullptr, 0), nullptr) << "a dialog opened during the job";

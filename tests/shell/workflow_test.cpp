@@ -192,18 +192,28 @@ TEST_F(Workflow, BarAndPercentageMoveTogetherThroughAPassOverALargeText) {
             const double filled = FilledPartOfBar(quillon);
             if (filled >= 0.05 && filled <= 0.95) seenBetween.insert(static_cast<int>(filled * 100));
             // The position is read when the pass lets the window answer,
-            // which is never while the bar and its percentage change; the
-            // percentage is the same before and after when none changed.
-            const std::string before = TextOf(PercentLabel(quillon));
+            // never while the bar and its percentage change: a percentage
+            // read between two answers says one of the positions between
+            // them, in four characters.
             DWORD_PTR position = 0;
-            const bool answered = SendMessageTimeoutA(ProgressBar(quillon), PBM_GETPOS, 0, 0, SMTO_NORMAL,
-                                                      STEP_TIMEOUT_MS, &position) != 0;
-            if (answered && position > 0 && position < 100 && before == TextOf(PercentLabel(quillon))) {
-                char expected[8];
-                std::snprintf(expected, sizeof expected, "%3d%%", static_cast<int>(position));
-                if (before != expected) mismatch = "\"" + before + "\" over a bar at " + std::to_string(position);
+            DWORD_PTR positionAfter = 0;
+            const auto readPosition = [&](DWORD_PTR* read) {
+                return SendMessageTimeoutA(ProgressBar(quillon), PBM_GETPOS, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS,
+                                           read) != 0;
+            };
+            if (!readPosition(&position)) continue;
+            const std::string percentage = TextOf(PercentLabel(quillon));
+            const bool drawn = ScreenPixels(PercentLabel(quillon)) != percentAtRest;
+            if (readPosition(&positionAfter) && position > 0 && positionAfter < 100) {
+                int shown = -1;
+                char form[8] = "";
+                if (std::sscanf(percentage.c_str(), "%d%%", &shown) == 1) std::snprintf(form, sizeof form, "%3d%%", shown);
+                if (percentage != form || shown < static_cast<int>(position) || shown > static_cast<int>(positionAfter)) {
+                    mismatch = "\"" + percentage + "\" over a bar at " + std::to_string(position) + " then " +
+                               std::to_string(positionAfter);
+                }
                 percentagesBetween.insert(static_cast<int>(position));
-                percentageDrawn = percentageDrawn || ScreenPixels(PercentLabel(quillon)) != percentAtRest;
+                percentageDrawn = percentageDrawn || drawn;
             }
             Sleep(POLL_INTERVAL_MS);
         }
