@@ -41,8 +41,16 @@ static bool CreateProgressWindow() {
     windowHandles.percentLabel =
         CreateWindowExA(0, "STATIC", "  0%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 145, 5, 30, 15,
                         windowHandles.progressBar, nullptr, windowClass.hInstance, nullptr);
-    UpdateWindow(windowHandles.mainWindow);
     return windowHandles.percentLabel != nullptr;
+}
+
+// Paints the window and its controls and handles what the system sent it,
+// as the main window stands when a job starts: the display, which lets the
+// window paint during the pass, must not find that first paint still to do.
+static void HandlePendingMessages() {
+    RedrawWindow(windowHandles.mainWindow, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
 int main(int argc, char** argv) {
@@ -61,6 +69,7 @@ int main(int argc, char** argv) {
     }
     // As the window does before each job.
     ResetProgressDisplay();
+    HandlePendingMessages();
     appState.progressDisplay = withBar ? &WINDOW_PROGRESS_DISPLAY : &KEEP_LAST_POSITION;
     appState.inputStream = std::fopen(argv[2], "rb");
     appState.outputStream = std::fopen(argv[3], "wb");

@@ -1,8 +1,6 @@
 // The ProgressDisplay of quillon-cli: "quillon-cli: [#####-----]  50%" on
-// standard error, redrawn in place. The engine's position is the window's
-// 32-bit running total, which stops growing on large texts (at 16 % for
-// 100 MB); this display draws instead how much of the source file the pass
-// has read, so that the bar reaches its end on every size.
+// standard error, redrawn in place, from the share of the source the engine
+// says the pass has read.
 #include "terminal_progress.h"
 
 #include <chrono>
@@ -13,7 +11,6 @@
 #include <thread>
 
 #include "console.h"
-#include "platform_files.h"
 #include "progress.h"
 #include "signal_hold.h"
 
@@ -22,16 +19,11 @@ namespace {
 constexpr int BAR_WIDTH = 40;
 constexpr int NO_POSITION = -1;
 constexpr char COUNTING_LINE[] = "\rquillon-cli: comptage de la source…";
-// The engine calls at every byte; the source's position is looked at once in
-// this many calls, which is still far more often than the eye can tell.
-constexpr uint32_t CALLS_PER_LOOK = 4096;
 
 // The position on the terminal now, or NO_POSITION when no bar is drawn, and
 // the length of whatever line is drawn.
 int drawnPosition = NO_POSITION;
 std::size_t drawnLength = 0;
-uint32_t callsBeforeLook = 1;
-int64_t sourceSize = -1;
 
 // The counting line is drawn by a thread of its own, as the count runs in
 // the engine without a call to the display. It takes no signal, so that
@@ -79,20 +71,12 @@ void DrawBar(int shown) {
     drawnPosition = shown;
 }
 
-// The share of the source read so far; the end (100) is only drawn once the
-// pass says it has finished, since the last block read is still being coded.
-int ShareOfSourceRead() {
-    if (sourceSize < 0) sourceSize = FileSizeOf(appState.inputStream);
-    const int64_t position = ReadPositionOf(appState.inputStream);
-    if (sourceSize <= 0 || position < 0) return 0;
-    const int64_t share = position * 100 / sourceSize;
-    return static_cast<int>(share > 99 ? 99 : share);
-}
+// The engine's position is its 32-bit running total, which stops growing on
+// large texts (at 16 % for 100 MB): the bar draws the share read instead.
+void IgnorePosition(int32_t /*position*/) {}
 
-void FollowPass(int32_t /*position*/) {
-    if (--callsBeforeLook != 0) return;
-    callsBeforeLook = CALLS_PER_LOOK;
-    DrawBar(ShareOfSourceRead());
+void DrawShareRead(int32_t percent) {
+    DrawBar(percent);
 }
 
 // Sent once, with "100%", when the pass has finished.
@@ -102,7 +86,7 @@ void DrawFinished(const char* /*text*/) {
 
 void IgnorePercentText(const char* /*text*/) {}
 
-constexpr ProgressDisplay TERMINAL_PROGRESS = {FollowPass, DrawFinished};
+constexpr ProgressDisplay TERMINAL_PROGRESS = {IgnorePosition, DrawFinished, DrawShareRead};
 // Takes no positions, so that the passes make no call at their advances.
 constexpr ProgressDisplay QUIET_PROGRESS = {nullptr, IgnorePercentText};
 
@@ -123,6 +107,4 @@ void ClearProgressLine() {
     if (drawnLength != 0) WriteText(ConsoleStream::Error, "\r" + std::string(drawnLength, ' ') + "\r");
     drawnLength = 0;
     drawnPosition = NO_POSITION;
-    callsBeforeLook = 1;
-    sourceSize = -1;
 }

@@ -135,6 +135,7 @@ void RunDecryption() {
         if (read > bodyLength) break;
         progress = takesPositions ? DecodeBlock<true>(progress, decoder, block)
                                   : DecodeBlockUnshown(progress, decoder, block);
+        ReportShareRead(appState.headerCharCount + read);
     }
     if (read != bodyLength) appState.sourceChanged = 1;
     // With the advance of the read that met the end. After a lone lead

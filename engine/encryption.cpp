@@ -106,6 +106,7 @@ void RunPreparedEncryption() {
         // output) would keep the pass going.
         if (read > appState.charCount) break;
         progress = takesPositions ? EncodeBlockShown(progress, block) : EncodeBlockUnshown(progress, block);
+        ReportShareRead(read);
     }
     if (read != appState.charCount) appState.sourceChanged = 1;
     EndProgressRun(progress);  // with the advance of the read that met the end of the text

@@ -30,6 +30,21 @@ void FinishProgress() {
     if (DisplayTakesPositions()) appState.progressDisplay->SetBarPosition(100);
 }
 
+// Below 100 until the finish: after its last block a pass still hands its
+// output to the file and closes it.
+static constexpr int32_t SHARE_BEFORE_FINISH_MAXIMUM = 99;
+
+int32_t ShareRead(int64_t charactersRead) {
+    if (appState.charCount <= 0 || charactersRead <= 0) return 0;
+    const int64_t share = charactersRead * 100 / appState.charCount;
+    return share < SHARE_BEFORE_FINISH_MAXIMUM ? static_cast<int32_t>(share) : SHARE_BEFORE_FINISH_MAXIMUM;
+}
+
+void ReportShareRead(int64_t charactersRead) {
+    const auto setShareRead = appState.progressDisplay->SetShareRead;
+    if (setShareRead != nullptr) setShareRead(ShareRead(charactersRead));
+}
+
 // How a run stays exact and cheap:
 //  - the total, the step and the display are kept in the run, not read back
 //    from appState, so the display's call (which may write any memory, for

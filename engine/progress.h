@@ -21,6 +21,12 @@ struct ProgressDisplay {
     void (*SetBarPosition)(int32_t position);
     // Called once per pass, with "100%", when the pass has finished.
     void (*SetPercentText)(const char* text);
+    // Called after each block of the source that the pass has coded, with
+    // the share of the source read so far, in percent: 0 to 99, the end being
+    // the finish's. The running total above stops growing on large inputs
+    // (32-bit reals), the share does not. Null for a display that shows no
+    // share (the default); the passes then make no such call.
+    void (*SetShareRead)(int32_t percent) = nullptr;
 };
 
 // Whether appState.progressDisplay takes positions. A pass asks once, as it
@@ -130,3 +136,10 @@ void EndProgressRun(ProgressRun run);
 
 // SetPercentText("100%"), then SetBarPosition(100) for a display that takes positions.
 void FinishProgress();
+
+// The share of appState.charCount that `charactersRead` characters make, in
+// percent, truncated and held below 100 (0 for an empty count).
+int32_t ShareRead(int64_t charactersRead);
+
+// SetShareRead(ShareRead(charactersRead)), for a display that shows the share.
+void ReportShareRead(int64_t charactersRead);

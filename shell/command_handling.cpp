@@ -1,6 +1,7 @@
 // The main window's procedure: each message and command goes to its handler.
 #include <windows.h>
 
+#include "busy_window.h"
 #include "commands.h"
 #include "command_handling.h"
 #include "given_files.h"
@@ -54,6 +55,7 @@ void OnCommand(HWND window, WORD commandId) {
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HeldForTheJob(message, wParam)) return 0;
     switch (message) {
         case WM_DESTROY:
             PostQuitMessage(0);

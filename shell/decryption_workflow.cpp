@@ -2,6 +2,7 @@
 // password, if it has one, has been given.
 #include <windows.h>
 
+#include "busy_window.h"
 #include "choose_job_files.h"
 #include "file_selection.h"
 #include "info_panel.h"
@@ -19,7 +20,7 @@ namespace {
 void DecryptBody() {
     RunDecryption();
     if (!FinishJob()) return;
-    Sleep(JOB_PAUSES.afterDecryption);
+    PauseJob(JOB_PAUSES.afterDecryption);
     ResetInfoPanel();
 }
 
@@ -38,7 +39,7 @@ void OnDecrypt(HWND window) {
     if (!ChooseJobFiles(window, ChooseContainerSource, ChooseTextDestination, AfterSourceChosen::RepaintWindow)) return;
     ShowJobFiles();
 
-    Sleep(JOB_PAUSES.beforeDecryption);
+    PauseJob(JOB_PAUSES.beforeDecryption);
     PrepareDecryption();
     // The container decides: its mode replaces whatever the check box set,
     // and the box shows it.

@@ -1,6 +1,7 @@
 // The encryption job: a text file becomes a container.
 #include <windows.h>
 
+#include "busy_window.h"
 #include "choose_job_files.h"
 #include "file_selection.h"
 #include "info_panel.h"
@@ -45,7 +46,7 @@ void OnEncrypt(HWND window) {
         }
     }
 
-    Sleep(JOB_PAUSES.beforeEncryption);
+    PauseJob(JOB_PAUSES.beforeEncryption);
     RunPreparedEncryption();
     if (FinishJob()) ResetInfoPanel();
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "busy_window.h"
 #include "job_paths.h"
 #include "job_pauses.h"
 #include "repaint.h"
@@ -57,7 +58,7 @@ void ShowJobFiles() {
 }
 
 void ResetInfoPanel() {
-    Sleep(JOB_PAUSES.beforeReset);
+    PauseJob(JOB_PAUSES.beforeReset);
     const std::wstring unknown = FromWindows1252(UNKNOWN_FILE_TEXT);
     SetWindowTextW(windowHandles.sourceNameLabel, unknown.c_str());
     SetWindowTextW(windowHandles.sourcePathLabel, unknown.c_str());

@@ -3,6 +3,8 @@
 
 #include <shellapi.h>
 
+#include "busy_window.h"
+
 namespace {
 
 // How many jobs are running.
@@ -22,7 +24,9 @@ void DiscardQueuedDrops(HWND window) {
 void RunJob(void (*workflow)(HWND window), HWND window) {
     ++runningJobs;
     workflow(window);
-    if (--runningJobs == 0) DiscardQueuedDrops(window);
+    if (--runningJobs != 0) return;
+    DiscardQueuedDrops(window);
+    EndJobInput(window);
 }
 
 bool IsJobRunning() {

@@ -6,7 +6,8 @@
 #include <windows.h>
 
 // Runs `workflow` as the job of the moment: drops that arrive while it runs,
-// from a dialog's loop or queued during a pause, are ignored.
+// from a dialog's loop or queued during a pause, are ignored, and so are
+// clicks and keys (busy_window.h).
 void RunJob(void (*workflow)(HWND window), HWND window);
 
 // True while a job runs.

@@ -12,10 +12,9 @@
 void SetWindowBarPosition(int32_t position);
 void SetWindowPercentText(const char* text);
 
-// "  0%" and an empty bar, as at start. Called before each job: its pass
-// then looks at the source from its first advance on.
+// "  0%" and an empty bar, as at start: before each job and after it.
 void ResetProgressDisplay();
 
 // What the passes report to (appState.progressDisplay): the bar shows the
-// share of appState.inputStream read, and its end once the pass has finished.
+// share of the source read, and its end once the pass has finished.
 extern const ProgressDisplay WINDOW_PROGRESS_DISPLAY;

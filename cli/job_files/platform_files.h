@@ -1,9 +1,7 @@
 // What quillon-cli asks of the system about a job's files, beyond the C
-// library: opening a source without blocking, and how far a stream has been
-// read.
+// library: opening a source without blocking.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -36,10 +34,6 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 // UTF-8, and may be of any length.
 FILE* OpenForReading(const char* path);
 
-// The size of the file under `stream`, and how far it has been read, in bytes
-// (-1 when unknown). 64 bits, for sources over 2 GiB in the 32-bit build.
-int64_t FileSizeOf(FILE* stream);
-int64_t ReadPositionOf(FILE* stream);
 
 // A stream that takes writes and keeps nothing, for a step of the engine that
 // needs an output stream open but writes nothing to it.

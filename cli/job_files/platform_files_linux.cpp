@@ -85,15 +85,6 @@ FILE* OpenForReading(const char* path) {
     return std::fopen(path, "rb");
 }
 
-int64_t FileSizeOf(FILE* stream) {
-    struct stat status;
-    return fstat(fileno(stream), &status) == 0 ? static_cast<int64_t>(status.st_size) : -1;
-}
-
-int64_t ReadPositionOf(FILE* stream) {
-    return static_cast<int64_t>(ftello(stream));
-}
-
 FILE* OpenNullOutput() {
     return std::fopen("/dev/null", "wb");
 }

@@ -79,14 +79,6 @@ FILE* OpenForReading(const char* path) {
     return _wfopen(wide.c_str(), L"rb");
 }
 
-int64_t FileSizeOf(FILE* stream) {
-    return _filelengthi64(_fileno(stream));
-}
-
-int64_t ReadPositionOf(FILE* stream) {
-    return _ftelli64(stream);
-}
-
 FILE* OpenNullOutput() {
     return std::fopen("NUL", "wb");
 }

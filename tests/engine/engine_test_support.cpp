@@ -11,8 +11,9 @@ static RecordedProgress recorded;
 
 static void RecordBarPosition(int32_t position) { recorded.positions.push_back(position); }
 static void RecordPercentText(const char* text) { recorded.texts.emplace_back(text); }
+static void RecordShareRead(int32_t percent) { recorded.shares.push_back(percent); }
 
-static const ProgressDisplay recordingDisplay = {RecordBarPosition, RecordPercentText};
+static const ProgressDisplay recordingDisplay = {RecordBarPosition, RecordPercentText, RecordShareRead};
 
 RecordedProgress& Recorded() { return recorded; }
 

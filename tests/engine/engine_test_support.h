@@ -21,6 +21,7 @@ constexpr LineEndConvention TEXT_LINE_ENDS = TEXT_LINE_ENDS_ARE_CRLF ? LineEndCo
 struct RecordedProgress {
     std::vector<int32_t> positions;  // every SetBarPosition, in order
     std::vector<std::string> texts;  // every SetPercentText, in order
+    std::vector<int32_t> shares;     // every SetShareRead, in order
 };
 
 // The recording of the display installed by ResetEngine.

@@ -36,14 +36,28 @@ namespace {
 
 constexpr LineEndConvention CONVENTION = TEXT_LINE_ENDS_ARE_CRLF ? LineEndConvention::CrLf : LineEndConvention::Lf;
 
-void IgnorePosition(int32_t) {}
-void IgnoreText(const char*) {}
-const ProgressDisplay displayWithPositions = {IgnorePosition, IgnoreText};
-const ProgressDisplay displayWithoutPositions = {nullptr, IgnoreText};
-
 void Check(bool condition) {
     if (!condition) std::abort();
 }
+
+// The last share of the pass under way (-1 before its first): within a pass
+// the shares never go back and stay below 100, and a pass that reported one
+// has read its whole source when it finishes.
+int32_t lastShare = -1;
+
+void CheckShare(int32_t percent) {
+    Check(percent >= lastShare && percent <= 99);
+    lastShare = percent;
+}
+
+void CheckFinish(const char*) {
+    Check(lastShare == -1 || lastShare == 99);
+    lastShare = -1;
+}
+
+void IgnorePosition(int32_t) {}
+const ProgressDisplay displayWithPositions = {IgnorePosition, CheckFinish, CheckShare};
+const ProgressDisplay displayWithoutPositions = {nullptr, CheckFinish, CheckShare};
 
 // Runs `job` from `input` into a memory stream and returns what it wrote.
 template <typename Job>
@@ -140,6 +154,7 @@ void FuzzRoundTrip(const FuzzCase& fuzzCase) {
 
 void FuzzEngine(const FuzzCase& fuzzCase) {
     appState = AppState{};
+    lastShare = -1;
     appState.progressDisplay = fuzzCase.displayTakesPositions ? &displayWithPositions : &displayWithoutPositions;
     SetInputBlockSize(fuzzCase.blockSize);
     if (fuzzCase.roundTrip) {

@@ -57,11 +57,6 @@ void ExpectPasswordDialogAsShown(HWND dialog, const std::string& prompt, int edi
     EXPECT_EQ(GetNextDlgTabItem(dialog, cancel, FALSE), ok);
 }
 
-void BringToFront(const Quillon& quillon) {
-    SetForegroundWindow(quillon.mainWindow);
-    for (int i = 0; i < 100 && GetForegroundWindow() != quillon.mainWindow; ++i) Sleep(20);
-}
-
 }  // namespace
 
 using Dialogs = QuillonTest;

@@ -206,6 +206,21 @@ HWND Button(const Quillon& quillon, int commandId) { return GetDlgItem(quillon.m
 
 void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+void ClickOnTheScreen(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT clicks[2]{};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+void BringToFront(const Quillon& quillon) {
+    SetForegroundWindow(quillon.mainWindow);
+    for (int i = 0; i < 100 && GetForegroundWindow() != quillon.mainWindow; ++i) Sleep(20);
+}
+
 HWND WaitForDialog(const Quillon& quillon, const std::string& title, HWND other, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitFor([&] { return (found = FindDialog(quillon, title, other)) != nullptr; }, timeoutMs);
@@ -288,14 +303,31 @@ bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs) {
 }
 
 bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs) {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutA(quillon.mainWindow, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+    // The bar's step, which the program never uses: set by a sent message,
+    // then by a posted one, whose value a sent message reads back (it gives
+    // the step it replaces) once the posted one has been taken.
+    constexpr WPARAM STEP_SENT = 7;
+    constexpr WPARAM STEP_POSTED = 9;
+    HWND bar = ProgressBar(quillon);
+    DWORD_PTR replaced = 0;
+    const auto sendStep = [&] {
+        return SendMessageTimeoutA(bar, PBM_SETSTEP, STEP_SENT, 0, SMTO_NORMAL, timeoutMs, &replaced) != 0;
+    };
+    if (!sendStep() || !PostMessageA(bar, PBM_SETSTEP, STEP_POSTED, 0)) return false;
+    return WaitFor([&] { return sendStep() && replaced == STEP_POSTED; }, timeoutMs);
 }
 
 int BarPosition(const Quillon& quillon) {
     DWORD_PTR position = 0;
     SendMessageTimeoutA(ProgressBar(quillon), PBM_GETPOS, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS, &position);
     return static_cast<int>(position);
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
 }
 
 std::vector<DWORD> ScreenPixels(HWND window) {

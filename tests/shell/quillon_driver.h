@@ -2,9 +2,11 @@
 // windows, presses buttons, fills the real file and password dialogs and
 // reads what the window shows.
 //
-// While a job runs or pauses, quillon's thread answers no sent message, so
-// everything here that may run during a job posts messages or reads window
-// texts without a message (InternalGetWindowText).
+// While a job pauses or runs its pass, quillon's thread answers sent messages
+// (at the bar's pace in the pass, not at all while it counts) and leaves
+// posted ones for the job's end; so what must not wait for the job reads
+// window texts without a message (InternalGetWindowText), and a job's end is
+// seen when a posted message is taken again (WaitUntilIdle).
 #pragma once
 
 #include <windows.h>
@@ -81,10 +83,16 @@ HWND PercentLabel(const Quillon& quillon);
 HWND Button(const Quillon& quillon, int commandId);
 
 // Presses a button by posting BM_CLICK: the program may be busy. The click
-// waits in quillon's queue behind every sent message: one sent afterwards
-// (WaitUntilIdle, a read of the check box) is answered before the click is
-// handled, so wait for what the click does. Keys typed are read the same way.
+// waits in quillon's queue behind every sent message: one sent afterwards (a
+// read of the check box) is answered before the click is handled, so wait
+// for what the click does, or for WaitUntilIdle, which posts. Keys typed are
+// read the same way.
 void Press(HWND button);
+
+// A left click at a point of the screen, as the mouse gives it.
+void ClickOnTheScreen(POINT point);
+// Makes quillon's main window the foreground window, which takes the keys.
+void BringToFront(const Quillon& quillon);
 
 // Waits for a visible top-level dialog (class "#32770") of quillon's
 // process whose title satisfies `title` ("" for any title) and which is not
@@ -119,11 +127,15 @@ bool TypeOnTheKeyboard(const std::string& text, bool thenEnter);
 
 // Waits until `label` shows `text`; false after the timeout.
 bool WaitForText(HWND label, const std::string& text, DWORD timeoutMs = STEP_TIMEOUT_MS);
-// Waits until quillon's thread answers messages again, i.e. the job is over.
-// It tells nothing of clicks and keys the thread has not read yet (Press).
+// Waits until quillon's thread takes posted messages again, in its message
+// loop or a dialog's: the job is over, or waits on a dialog. Messages posted
+// before (Press) have been handled then.
 bool WaitUntilIdle(const Quillon& quillon, DWORD timeoutMs = STEP_TIMEOUT_MS);
 // The bar's position; only between jobs.
 int BarPosition(const Quillon& quillon);
+
+// The client area of `window`, in screen coordinates.
+RECT ClientRectOnScreen(HWND window);
 
 // What the screen shows of `window`, or of a rectangle of the screen, one
 // 0xRRGGBB value per pixel, row by row (works while the program is busy).

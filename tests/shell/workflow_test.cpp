@@ -2,6 +2,10 @@
 // dialogs, what the window shows while they run and in their pauses, the bar
 // on a large text, and the password flag that the check box shows and that
 // the containers and the dialogs also set.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
 #include <set>
 
 #include "commands.h"
@@ -38,13 +42,6 @@ std::vector<DWORD> Crop(const std::vector<DWORD>& whole, const RECT& frame, cons
         }
     }
     return cropped;
-}
-
-RECT ClientRectOnScreen(HWND window) {
-    RECT rect;
-    GetClientRect(window, &rect);
-    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 // A source of `size` zero bytes that takes no room on the disk and no time to write.
@@ -96,7 +93,7 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
         EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
 
         // After the pass, during the last pause: "100%" and a bar drawn full,
-        // on the screen too, although the program handles no message then.
+        // on the screen too.
         ASSERT_TRUE(WaitForText(PercentLabel(quillon), PERCENT_DONE));
         const DWORD passDone = GetTickCount();
         Sleep(300);
@@ -164,14 +161,17 @@ TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
 // Catches a bar that follows the engine's 32-bit running total, which stops
 // growing on large texts (it stays at 8 % for 200 MB, at 32 % for 50 MB):
 // the bar shows how much of the source has been read, in both passes, and
-// moves all the way. The decryption's source is smaller, as the same
-// display serves both passes and each megabyte costs the test time.
-TEST_F(Workflow, BarMovesThroughAPassOverALargeText) {
+// moves all the way; a percentage that stays at "  0%" while the bar fills,
+// or says another share than the bar's; and a pass that answers nothing it
+// is sent. The decryption's source is smaller, as the same display serves
+// both passes and each megabyte costs the test time.
+TEST_F(Workflow, BarAndPercentageMoveTogetherThroughAPassOverALargeText) {
     constexpr LONGLONG MEGABYTE = 1024 * 1024;
     // A pass over 200 MB takes half a minute under Wine.
     constexpr DWORD LARGE_PASS_TIMEOUT_MS = 180000;
     MakeSparseFile(Path("gros.txt"), "", 200 * MEGABYTE);
     MakeSparseFile(Path("gros.qL2"), MakeContainer(""), 50 * MEGABYTE);
+    const std::vector<DWORD> percentAtRest = ScreenPixels(PercentLabel(quillon));
     struct Pass {
         const char* what;
         int command;
@@ -183,17 +183,46 @@ TEST_F(Workflow, BarMovesThroughAPassOverALargeText) {
         StartJob(pass.command, Path(pass.source), NULL_DEVICE);
         ASSERT_TRUE(WaitForText(SourceNameLabel(quillon), pass.source));
         std::set<int> seenBetween;
-        // Looks at the screen until the panel is reset at the job's end,
-        // reading only texts: the program answers no message until then.
+        std::set<int> percentagesBetween;
+        bool percentageDrawn = false;
+        std::string mismatch;
+        // Looks at the screen until the panel is reset at the job's end.
         const DWORD start = GetTickCount();
         while (TextOf(SourceNameLabel(quillon)) != UNKNOWN && GetTickCount() - start < LARGE_PASS_TIMEOUT_MS) {
             const double filled = FilledPartOfBar(quillon);
             if (filled >= 0.05 && filled <= 0.95) seenBetween.insert(static_cast<int>(filled * 100));
+            // The position is read when the pass lets the window answer,
+            // never while the bar and its percentage change: a percentage
+            // read between two answers says one of the positions between
+            // them, in four characters.
+            DWORD_PTR position = 0;
+            DWORD_PTR positionAfter = 0;
+            const auto readPosition = [&](DWORD_PTR* read) {
+                return SendMessageTimeoutA(ProgressBar(quillon), PBM_GETPOS, 0, 0, SMTO_NORMAL, STEP_TIMEOUT_MS,
+                                           read) != 0;
+            };
+            if (!readPosition(&position)) continue;
+            const std::string percentage = TextOf(PercentLabel(quillon));
+            const bool drawn = ScreenPixels(PercentLabel(quillon)) != percentAtRest;
+            if (readPosition(&positionAfter) && position > 0 && positionAfter < 100) {
+                int shown = -1;
+                char form[8] = "";
+                if (std::sscanf(percentage.c_str(), "%d%%", &shown) == 1) std::snprintf(form, sizeof form, "%3d%%", shown);
+                if (percentage != form || shown < static_cast<int>(position) || shown > static_cast<int>(positionAfter)) {
+                    mismatch = "\"" + percentage + "\" over a bar at " + std::to_string(position) + " then " +
+                               std::to_string(positionAfter);
+                }
+                percentagesBetween.insert(static_cast<int>(position));
+                percentageDrawn = percentageDrawn || drawn;
+            }
             Sleep(POLL_INTERVAL_MS);
         }
         WaitForJobEnd();
         EXPECT_GE(seenBetween.size(), 4u) << "positions seen between 5 % and 95 %: " << seenBetween.size();
         EXPECT_TRUE(!seenBetween.empty() && *seenBetween.rbegin() >= 50) << "the bar never passed half way";
+        EXPECT_GE(percentagesBetween.size(), 4u) << "the window answered in its pass at so many positions";
+        EXPECT_EQ(mismatch, "") << "the percentage says another share than the bar";
+        EXPECT_TRUE(percentageDrawn) << "the screen showed \"  0%\" all through the pass";
     }
     ExpectFolderHolds("gros.qL2 gros.txt");
 }
