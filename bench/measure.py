@@ -148,8 +148,8 @@ def main():
         "Wine decrypt": ("printed", ["wine", timer_exe, "decrypt", w(container), w(out + ".winpass.txt")]),
     }, more_runs)
     # The window's progress display on a real bar, against the same passes
-    # in the same program with a display that only keeps the position, both
-    # under Wine.
+    # in the same program with a display that only keeps the share read,
+    # both under Wine.
     window = args.window_pass_timer_exe
     window_passes = medians({
         "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
@@ -187,7 +187,7 @@ def main():
         ("quiet decrypt, whole job (s)", native["decrypt"], "basenc -d --base16", native["basenc -d"],
          "quiet decrypt"),
         # The engine's pass alone (no start-up, no safe output), to a display
-        # that takes every position, as the window's and the terminal's do.
+        # that takes every position, the engine's form for one that asks.
         ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"], None),
         ("  less the display calls alone (s)", passes["native encrypt"] - passes["native advances"],
          "basenc --base16", passes["basenc"], "encrypt pass"),

@@ -1,6 +1,7 @@
 // Times one engine pass in a window with the main window's progress bar
 // (Windows only): with the window's own progress display driving the bar, or,
-// with --without-bar, with a display that only keeps the position. Both in
+// with --without-bar, with a display that, as the window's, takes no
+// positions and only keeps the share read. Both in
 // this one program, so that the engine's code lies at the same addresses in
 // the figure and its reference: placed differently in two programs, the same
 // decryption pass ran 17 % slower in one of them under Wine.
@@ -14,12 +15,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "keep_position_display.h"
 #include "quillon_engine.h"
 #include "window_handles.h"
 #include "window_progress.h"
 
 MainWindowHandles windowHandles;
+
+// The least a display that shows the share read can do: keep it.
+static volatile int32_t keptShare;
+static void KeepShare(int32_t percent) { keptShare = percent; }
+static void IgnoreText(const char*) {}
+static constexpr ProgressDisplay KEEP_SHARE_READ{nullptr, IgnoreText, KeepShare};
 
 // A window with the main window's progress bar and percentage label, at the
 // same places and with the same styles.
@@ -70,7 +76,7 @@ int main(int argc, char** argv) {
     // As the window does before each job.
     ResetProgressDisplay();
     HandlePendingMessages();
-    appState.progressDisplay = withBar ? &WINDOW_PROGRESS_DISPLAY : &KEEP_LAST_POSITION;
+    appState.progressDisplay = withBar ? &WINDOW_PROGRESS_DISPLAY : &KEEP_SHARE_READ;
     appState.inputStream = std::fopen(argv[2], "rb");
     appState.outputStream = std::fopen(argv[3], "wb");
     if (appState.inputStream == nullptr || appState.outputStream == nullptr) {

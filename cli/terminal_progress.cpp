@@ -71,10 +71,6 @@ void DrawBar(int shown) {
     drawnPosition = shown;
 }
 
-// The engine's position is its 32-bit running total, which stops growing on
-// large texts (at 16 % for 100 MB): the bar draws the share read instead.
-void IgnorePosition(int32_t /*position*/) {}
-
 void DrawShareRead(int32_t percent) {
     DrawBar(percent);
 }
@@ -86,8 +82,10 @@ void DrawFinished(const char* /*text*/) {
 
 void IgnorePercentText(const char* /*text*/) {}
 
-constexpr ProgressDisplay TERMINAL_PROGRESS = {IgnorePosition, DrawFinished, DrawShareRead};
-// Takes no positions, so that the passes make no call at their advances.
+// Neither takes positions, so that the passes make no call at their
+// advances: the engine's is its 32-bit running total, which stops growing on
+// large texts (at 16 % for 100 MB), and the bar draws the share read instead.
+constexpr ProgressDisplay TERMINAL_PROGRESS = {nullptr, DrawFinished, DrawShareRead};
 constexpr ProgressDisplay QUIET_PROGRESS = {nullptr, IgnorePercentText};
 
 }  // namespace

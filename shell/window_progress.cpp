@@ -37,10 +37,6 @@ void SendToBar(int32_t position) {
     SetWindowPercentText(percent);
 }
 
-// The engine's position is its 32-bit running total, which stops growing on
-// large texts (from about 26 MB on; it stays at 4 % for 800 MB).
-void IgnorePosition(int32_t) {}
-
 void ShowShareRead(int32_t percent) {
     SetWindowBarPosition(percent);
     const DWORD now = GetTickCount();
@@ -60,7 +56,10 @@ void ShowPassFinished(const char* text) {
 
 }  // namespace
 
-const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {IgnorePosition, ShowPassFinished, ShowShareRead};
+// No positions: the engine's is its 32-bit running total, which stops growing
+// on large texts (from about 26 MB on), and a call for each character would
+// cost the pass a fifth of its time for nothing shown.
+const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {nullptr, ShowPassFinished, ShowShareRead};
 
 void SetWindowBarPosition(int32_t position) {
     GiveBarPosition(barThrottle, position, ReadTickCount, SendToBar);
