@@ -1,5 +1,7 @@
-// Everything quillon-cli says, in French, on standard error with the
-// "quillon-cli: " prefix; help and version on standard output.
+// How quillon-cli speaks, in French: its lines on standard error with the
+// "quillon-cli: " prefix, the job's errors and the system's reasons; help and
+// version on standard output. The rooms with cases of their own (job_files/,
+// passwords/) word those and say them through these.
 #pragma once
 
 #include <string>

@@ -21,7 +21,7 @@ bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDes
     chooseDestination(window);
     RepaintNow(window);
     if (appState.outputOpenFailed != 0) {
-        const std::string message = MessageWithReason(CANNOT_WRITE_MESSAGE, OutputOpenFailureReason());
+        const std::string message = MessageWithReason(CANNOT_WRITE_MESSAGE, OutputFailureReason());
         AbandonJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }

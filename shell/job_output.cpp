@@ -71,7 +71,7 @@ FILE* OpenJobOutput(const wchar_t* destination) {
     return OpenSafeOutput(&jobOutput, utf8.c_str());
 }
 
-const char* OutputOpenFailureReason() {
+const char* OutputFailureReason() {
     if (deviceNameRefused) return DEVICE_NAME_REASON;
     if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
     if (jobOutput.refusal == SafeOutputRefusal::CreatedMeanwhile) return CREATED_MEANWHILE_REASON;
@@ -99,7 +99,7 @@ bool FinishJob() {
     if (outcome == JobOutcome::Done) {
         if (CommitSafeOutput(&jobOutput)) return true;
         outcome = JobOutcome::CannotWrite;
-        message = MessageWithReason(JobOutcomeMessage(outcome), OutputOpenFailureReason());
+        message = MessageWithReason(JobOutcomeMessage(outcome), OutputFailureReason());
     } else {
         DiscardSafeOutput(&jobOutput);
         message = JobOutcomeMessage(outcome);

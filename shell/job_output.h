@@ -18,7 +18,7 @@ FILE* OpenJobOutput(const wchar_t* destination);
 // Why the last OpenJobOutput, or the commit of its output, failed, in
 // Windows-1252 for the error box, or "" when there is nothing more to say
 // than Erreur 003.
-const char* OutputOpenFailureReason();
+const char* OutputFailureReason();
 
 // A job that stops before its pass: closes whatever streams are open, deletes
 // the temporary output, then shows `message` in the program's error box, or

@@ -47,8 +47,8 @@ struct ChildControl {
 };
 
 // In creation order, in pixels at 96 DPI. The check box, created last of the
-// column, is moved up to its place on the screen for the Tab order (see
-// CreateChildControls).
+// column, then takes its place in the children's order, which Tab follows,
+// where it stands on the screen (see CreateChildControls).
 const ChildControl CHILD_CONTROLS[] = {
     {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
     {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},

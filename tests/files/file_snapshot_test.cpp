@@ -16,7 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using FileSnapshotTest = FolderTest;
+class FileSnapshotTest : public FolderTest {
+protected:
+    // Writes source.txt and opens it with a watch started on it, as a job
+    // opens its source; null when either fails.
+    FILE* OpenWatchedSource(FileWatch* watch) {
+        WriteFile(PathOf("source.txt"), "the original text");
+        FILE* stream = std::fopen(PathOf("source.txt").c_str(), "rb");
+        if (stream != nullptr && !StartFileWatch(stream, watch)) {
+            std::fclose(stream);
+            return nullptr;
+        }
+        return stream;
+    }
+};
 
 // Some file systems keep times in coarse steps: a change made in the same
 // step as the watch began would not show in them.
@@ -26,11 +39,9 @@ void LetTheClockMove() {
 
 TEST_F(FileSnapshotTest, AWatchSeesARewriteInPlaceButNotARead) {
     const std::string path = PathOf("source.txt");
-    WriteFile(path, "the original text");
-    FILE* stream = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
     FileWatch watch;
-    ASSERT_TRUE(StartFileWatch(stream, &watch));
+    FILE* stream = OpenWatchedSource(&watch);
+    ASSERT_NE(stream, nullptr);
     char text[64];
     EXPECT_GT(std::fread(text, 1, sizeof text, stream), 0u);
     std::fclose(stream);  // the watch outlives the stream, as after a pass
@@ -135,11 +146,9 @@ TEST_F(FileSnapshotTest, ARewriteWithItsTimePutBackShowsInTheChangeTime) {
 // and the destination's path, looked at again, tells the job.)
 TEST_F(FileSnapshotTest, AWatchSeesItsFileLoseItsNameToARename) {
     const std::string path = PathOf("source.txt");
-    WriteFile(path, "the original text");
-    FILE* stream = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
     FileWatch watch;
-    ASSERT_TRUE(StartFileWatch(stream, &watch));
+    FILE* stream = OpenWatchedSource(&watch);
+    ASSERT_NE(stream, nullptr);
     std::fclose(stream);
     LetTheClockMove();
     WriteFile(PathOf("source.new"), "the original text");

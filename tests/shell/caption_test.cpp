@@ -48,32 +48,11 @@ InkExtent FindInk(const std::vector<DWORD>& pixels, int width, const RECT& area)
 // mnemonic underlined as the controls may show it.
 InkExtent InkOfOneLine(const std::string& text, HFONT font) {
     constexpr int WIDTH = 600, HEIGHT = 40;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = WIDTH;
-    info.bmiHeader.biHeight = -HEIGHT;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
-    HGDIOBJ previousFont = SelectObject(memory, font);
-    RECT all{0, 0, WIDTH, HEIGHT};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(memory, RGB(0, 0, 0));
-    SetBkMode(memory, TRANSPARENT);
-    RECT line{4, 4, WIDTH, HEIGHT};
-    DrawTextA(memory, text.c_str(), static_cast<int>(text.size()), &line, DT_SINGLELINE | DT_LEFT | DT_TOP);
-    GdiFlush();
-    const auto* first = static_cast<const DWORD*>(bits);
-    const std::vector<DWORD> pixels(first, first + WIDTH * HEIGHT);
-    SelectObject(memory, previousFont);
-    SelectObject(memory, previousBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return FindInk(pixels, WIDTH, all);
+    const std::vector<DWORD> pixels = TextDrawnOffScreen(SIZE{WIDTH, HEIGHT}, font, 0xFFFFFF, [&](HDC dc, const RECT&) {
+        RECT line{4, 4, WIDTH, HEIGHT};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    });
+    return FindInk(pixels, WIDTH, RECT{0, 0, WIDTH, HEIGHT});
 }
 
 // The part of a control where the first line of its text is drawn: the top
@@ -122,18 +101,6 @@ int LineHeight(HFONT font) {
     return metrics.tmHeight;
 }
 
-// Waits until two pictures of `window` taken a moment apart are the same.
-std::vector<DWORD> SettledPixels(HWND window) {
-    std::vector<DWORD> previous = ScreenPixels(window);
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        Sleep(100);
-        std::vector<DWORD> current = ScreenPixels(window);
-        if (current == previous) return current;
-        previous = std::move(current);
-    }
-    return previous;
-}
-
 BOOL CALLBACK CollectChild(HWND child, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
     return TRUE;
@@ -153,7 +120,7 @@ void ExpectCaptionsWhole(HWND parent, HFONT font, int dpi = 96) {
         RECT rect;
         GetWindowRect(control, &rect);
         const int width = rect.right - rect.left;
-        const std::vector<DWORD> pixels = SettledPixels(control);
+        const std::vector<DWORD> pixels = SettledPixels([&] { return ScreenPixels(control); });
         RECT area = TextArea(control, width, rect.bottom - rect.top, lineHeight, dpi);
         ClipToSiblings(control, &area);
         const InkExtent shown = FindInk(pixels, width, area);
@@ -299,22 +266,11 @@ BOOL CALLBACK CountChild(HWND, LPARAM count) {
 // whatever place and size the DPI gives them.
 bool StartQuillonAtAnyDpi(Quillon* quillon, const std::string& program) {
     if (!StartProgram(quillon, L"\"" + Widen(program) + L"\"")) return false;
-    return WaitFor(
-        [&] {
-            for (HWND window = FindWindowA("QUIL", nullptr); window != nullptr;
-                 window = FindWindowExA(nullptr, window, "QUIL", nullptr)) {
-                DWORD processId = 0;
-                GetWindowThreadProcessId(window, &processId);
-                int children = 0;
-                EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&children));
-                if (processId == quillon->processId && children == 17) {
-                    quillon->mainWindow = window;
-                    return WaitUntilIdle(*quillon);
-                }
-            }
-            return false;
-        },
-        STEP_TIMEOUT_MS);
+    return WaitForMainWindow(quillon, [](HWND window) {
+        int children = 0;
+        EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&children));
+        return children == 17;
+    });
 }
 
 }  // namespace

@@ -18,18 +18,6 @@ std::vector<DWORD> PanelPixels(const Quillon& quillon) {
     return pixels;
 }
 
-// Waits until two pictures of the panel taken a moment apart are the same.
-std::vector<DWORD> SettledPanelPixels(const Quillon& quillon) {
-    std::vector<DWORD> previous = PanelPixels(quillon);
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        Sleep(100);
-        std::vector<DWORD> current = PanelPixels(quillon);
-        if (current == previous) return current;
-        previous = std::move(current);
-    }
-    return previous;
-}
-
 }  // namespace
 
 // The shipped program, whose pauses leave time to look.
@@ -59,7 +47,7 @@ TEST_F(Panel, ShowsThisJobsFilesDuringItsPauseNotThoseOfTheJobBefore) {
     ASSERT_TRUE(WaitUntilIdle(quillon));
     // A cancelled password leaves the job's files in the panel.
     ASSERT_EQ(TextOf(SourceNameLabel(quillon)), "une lettre bien ...");
-    EXPECT_TRUE(duringThePause == SettledPanelPixels(quillon))
+    EXPECT_TRUE(duringThePause == SettledPixels([&] { return PanelPixels(quillon); }))
         << "during the pause the panel did not show the files of its job";
 }
 
@@ -83,36 +71,14 @@ struct Drawing {
 // `text` drawn as a label of `size` draws a path too long for it: in the
 // window's font, black on `background`, on one line, cut in the middle.
 Drawing PathDrawnAsALabel(const std::wstring& text, SIZE size, DWORD background) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
-    HGDIOBJ previousFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
-    RECT all{0, 0, size.cx, size.cy};
-    HBRUSH brush = CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
-    FillRect(memory, &all, brush);
-    DeleteObject(brush);
-    SetTextColor(memory, RGB(0, 0, 0));
-    SetBkMode(memory, TRANSPARENT);
     std::wstring shown = text + std::wstring(8, L'\0');
-    DrawTextW(memory, &shown[0], static_cast<int>(text.size()), &all,
-              DT_LEFT | DT_NOPREFIX | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
-    GdiFlush();
-    const auto* first = static_cast<const DWORD*>(bits);
-    Drawing drawing{std::vector<DWORD>(first, first + size.cx * size.cy), shown.c_str()};
-    for (DWORD& pixel : drawing.pixels) pixel &= 0xFFFFFF;
-    SelectObject(memory, previousFont);
-    SelectObject(memory, previousBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return drawing;
+    std::vector<DWORD> pixels =
+        TextDrawnOffScreen(size, GetStockObject(DEFAULT_GUI_FONT), background, [&](HDC dc, const RECT& all) {
+            RECT room = all;
+            DrawTextW(dc, &shown[0], static_cast<int>(text.size()), &room,
+                      DT_LEFT | DT_NOPREFIX | DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+        });
+    return Drawing{std::move(pixels), shown.c_str()};
 }
 
 }  // namespace
@@ -128,7 +94,7 @@ TEST_F(Panel, DrawsALongPathCutInTheMiddleWithItsFileNameWhole) {
     ASSERT_NE(dialog, nullptr);
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
     ASSERT_TRUE(WaitUntilIdle(quillon));
-    SettledPanelPixels(quillon);
+    SettledPixels([&] { return PanelPixels(quillon); });
 
     const struct {
         HWND label;

@@ -24,27 +24,38 @@ const PasswordJob BOTH_DIALOGS[] = {
 
 }  // namespace
 
-using PasswordEntry = QuillonTest;
+class PasswordEntry : public QuillonTest {
+protected:
+    // Encrypts lettre.txt and decrypts its container, `typeIn` giving each
+    // password dialog its keys before the Enter that closes it; each job ends
+    // with no box left, the container guarded by `password` and the text
+    // back whole.
+    template <typename TypeIn> void RunBothDialogs(const std::string& password, TypeIn typeIn) {
+        WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+        TogglePasswordBox();
+        for (const PasswordJob& job : BOTH_DIALOGS) {
+            SCOPED_TRACE(job.name);
+            HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
+            ASSERT_NE(dialog, nullptr);
+            typeIn(dialog);
+            if (HasFatalFailure()) return;
+            PressKeys({VK_RETURN});
+            ASSERT_TRUE(WaitForDialogToClose(dialog));
+            WaitForJobEnd();
+            ExpectNoDialog();
+        }
+        EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
+        EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+    }
+};
 
 // Catches an edit box with no limit: the 30th key would go in, the backspace
 // take it out again, and 29 characters be read where the user sees 28.
 TEST_F(PasswordEntry, TheBoxStopsTakingKeysAt29Characters) {
-    const std::string password(28, 'e');
-    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
-    TogglePasswordBox();
-    for (const PasswordJob& job : BOTH_DIALOGS) {
-        SCOPED_TRACE(job.name);
-        HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
-        ASSERT_NE(dialog, nullptr);
+    RunBothDialogs(std::string(28, 'e'), [](HWND) {
         TypeCharacters(std::wstring(30, L'e'));
         PressKeys({VK_BACK});
-        PressKeys({VK_RETURN});
-        ASSERT_TRUE(WaitForDialogToClose(dialog));
-        WaitForJobEnd();
-        ExpectNoDialog();
-    }
-    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
-    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+    });
 }
 
 // Catches a '£' that cuts the password without a word, a box that comes
@@ -75,13 +86,7 @@ TEST_F(PasswordEntry, AnEndMarkInANewPasswordIsToldBeforeWritingAndEndsThePasswo
 // (a password that quillon-cli could never give), a dialog that closes on
 // it, and an entry that cannot be typed again.
 TEST_F(PasswordEntry, ACharacterOutsideWindows1252IsRefusedAndTheDialogStaysOpen) {
-    const std::string password = "ok";
-    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
-    TogglePasswordBox();
-    for (const PasswordJob& job : BOTH_DIALOGS) {
-        SCOPED_TRACE(job.name);
-        HWND dialog = StartJobToPasswordDialog(job.command, Path(job.source), Path(job.destination));
-        ASSERT_NE(dialog, nullptr);
+    RunBothDialogs("ok", [this](HWND dialog) {
         TypeCharacters(L"\u0141\u00F3d\u017A");  // Lodz as the Poles write it
         PressKeys({VK_RETURN});
         HWND box = WaitForMessageBox(quillon);
@@ -92,11 +97,5 @@ TEST_F(PasswordEntry, ACharacterOutsideWindows1252IsRefusedAndTheDialogStaysOpen
         ASSERT_TRUE(IsWindow(dialog)) << "the dialog closed";
         // The refused entry is selected: the next keys replace it.
         TypeCharacters(L"ok");
-        PressKeys({VK_RETURN});
-        ASSERT_TRUE(WaitForDialogToClose(dialog));
-        WaitForJobEnd();
-        ExpectNoDialog();
-    }
-    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &password));
-    EXPECT_EQ(ReadFileBytes(Path("retour.txt")), SAMPLE_TEXT);
+    });
 }

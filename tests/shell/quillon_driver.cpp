@@ -113,14 +113,20 @@ namespace {
 bool Launch(Quillon* quillon, const std::wstring& commandLine) {
     if (!StartProgram(quillon, commandLine)) return false;
     WaitForInputIdle(quillon->process.hProcess, STEP_TIMEOUT_MS);
+    // The seventeenth child is created last; then the loop runs.
+    return WaitForMainWindow(quillon, [](HWND window) { return ChildAt(window, 409, 150) != nullptr; });
+}
+
+}  // namespace
+
+bool WaitForMainWindow(Quillon* quillon, bool (*complete)(HWND window)) {
     return WaitFor(
         [&] {
             for (HWND window = FindWindowA("QUIL", nullptr); window != nullptr;
                  window = FindWindowExA(nullptr, window, "QUIL", nullptr)) {
                 DWORD processId = 0;
                 GetWindowThreadProcessId(window, &processId);
-                // The seventeenth child is created last; then the loop runs.
-                if (processId == quillon->processId && ChildAt(window, 409, 150) != nullptr) {
+                if (processId == quillon->processId && complete(window)) {
                     quillon->mainWindow = window;
                     return WaitUntilIdle(*quillon);
                 }
@@ -129,8 +135,6 @@ bool Launch(Quillon* quillon, const std::wstring& commandLine) {
         },
         STEP_TIMEOUT_MS);
 }
-
-}  // namespace
 
 bool StartProgram(Quillon* program, std::wstring commandLine) {
     *program = Quillon{};
@@ -336,31 +340,60 @@ std::vector<DWORD> ScreenPixels(HWND window) {
     return ScreenPixels(rect);
 }
 
-std::vector<DWORD> ScreenPixels(const RECT& rect) {
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
+namespace {
+
+// The pixels that `draw` puts in a memory picture of `size`, row by row from
+// the top, as 0xRRGGBB.
+std::vector<DWORD> PixelsDrawnBy(SIZE size, const std::function<void(HDC memory)>& draw) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    draw(memory);
     GdiFlush();
     const auto* first = static_cast<const DWORD*>(bits);
-    std::vector<DWORD> pixels(first, first + width * height);
+    std::vector<DWORD> pixels(first, first + size.cx * size.cy);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
+}
+
+}  // namespace
+
+std::vector<DWORD> ScreenPixels(const RECT& rect) {
+    HDC screen = GetDC(nullptr);
+    std::vector<DWORD> pixels =
+        PixelsDrawnBy(SIZE{rect.right - rect.left, rect.bottom - rect.top}, [&](HDC memory) {
+            BitBlt(memory, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left, rect.top,
+                   SRCCOPY);
+        });
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::vector<DWORD> TextDrawnOffScreen(SIZE size, HGDIOBJ font, DWORD background,
+                                      const std::function<void(HDC dc, const RECT& all)>& draw) {
+    return PixelsDrawnBy(size, [&](HDC memory) {
+        HGDIOBJ previousFont = SelectObject(memory, font);
+        const RECT all{0, 0, size.cx, size.cy};
+        HBRUSH brush =
+            CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        SetTextColor(memory, RGB(0, 0, 0));
+        SetBkMode(memory, TRANSPARENT);
+        draw(memory, all);
+        SelectObject(memory, previousFont);
+    });
 }
 
 double FilledPartOfBar(const Quillon& quillon) {

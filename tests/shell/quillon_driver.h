@@ -11,8 +11,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How long a step may take before the test gives up (the longest job with
@@ -48,6 +50,10 @@ std::string QuillonTestExePath();
 // Starts any program from its command line without waiting for it; false
 // when it does not start.
 bool StartProgram(Quillon* program, std::wstring commandLine);
+// Waits for a main window (class "QUIL") of quillon's process that
+// `complete` finds whole, then until the program is idle; false after the
+// timeout.
+bool WaitForMainWindow(Quillon* quillon, bool (*complete)(HWND window));
 // Waits up to `timeoutMs` for a program to end, and ends it by force after
 // that; then lets go of its handles. Its exit code, or -1 when it had to be
 // ended (or was never started).
@@ -141,6 +147,25 @@ RECT ClientRectOnScreen(HWND window);
 // 0xRRGGBB value per pixel, row by row (works while the program is busy).
 std::vector<DWORD> ScreenPixels(HWND window);
 std::vector<DWORD> ScreenPixels(const RECT& area);
+// What `draw(dc, all)` draws in a picture of `size` pixels off the screen,
+// as ScreenPixels gives it: `dc` holds `font`, black text drawn on
+// `background` (0xRRGGBB) with no background of its own, and `all` is the
+// whole picture.
+std::vector<DWORD> TextDrawnOffScreen(SIZE size, HGDIOBJ font, DWORD background,
+                                      const std::function<void(HDC dc, const RECT& all)>& draw);
+// Takes `picture()` until two taken a moment apart are the same, as what is
+// drawn settles, and gives the last one (after five seconds, whatever it is).
+template <typename Picture>
+std::vector<DWORD> SettledPixels(Picture picture) {
+    std::vector<DWORD> previous = picture();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        Sleep(100);
+        std::vector<DWORD> current = picture();
+        if (current == previous) return current;
+        previous = std::move(current);
+    }
+    return previous;
+}
 
 // How much of the bar is drawn filled, from 0.0 to 1.0, read from the
 // screen's pixels (works while the program is busy).
