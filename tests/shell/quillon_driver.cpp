@@ -204,7 +204,8 @@ HWND SourceNameLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow
 HWND SourcePathLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 50); }
 HWND ResultNameLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 70); }
 HWND ResultPathLabel(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 128, 90); }
-HWND ProgressBar(const Quillon& quillon) { return ChildAt(quillon.mainWindow, 23, 158); }
+// Found by its class, the window's only bar, at whatever place the DPI gives it.
+HWND ProgressBar(const Quillon& quillon) { return FindWindowExA(quillon.mainWindow, nullptr, PROGRESS_CLASSA, nullptr); }
 HWND PercentLabel(const Quillon& quillon) { return GetWindow(ProgressBar(quillon), GW_CHILD); }
 HWND Button(const Quillon& quillon, int commandId) { return GetDlgItem(quillon.mainWindow, commandId); }
 
