@@ -71,9 +71,9 @@ int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
     if (!RegisterMainWindowClass()) return 1;
     InitCommonControls();
 
-    // Without its window the program would run on unseen, with nothing to close.
     const int dpi = SystemDpi();
     windowHandles.mainWindow = CreateMainWindow(dpi);
+    // Without its window the program would run on unseen, with nothing to close.
     if (windowHandles.mainWindow == nullptr) return 1;
     ShowWindow(windowHandles.mainWindow, SW_SHOWNORMAL);
     CreateChildControls(dpi);
