@@ -149,7 +149,8 @@ class WithoutProc(CliTestCase):
         acl = os.getxattr(self.path("f.txt"), "system.posix_acl_access")
         result = self.run_without_proc(["encrypt", "text.txt", "f.txt"])
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        self.assertNotEqual(self.read("f.txt"), OLD)
+        self.assertSucceeds(self.run_cli("decrypt", "f.txt", "back.txt"))
+        self.assertEqual(self.read("back.txt"), TEXT)
         self.assertEqual(os.getxattr(self.path("f.txt"), "user.note"), b"gardee")
         self.assertEqual(os.getxattr(self.path("f.txt"), "system.posix_acl_access"), acl)
 

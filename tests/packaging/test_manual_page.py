@@ -85,8 +85,10 @@ class ManualPage(unittest.TestCase):
         self.assertRegex(lexgrog.stdout.decode("utf-8"), r': "quillon-cli - \w.*"\n$')
 
     def test_names_the_program_version(self):
+        self.assertTrue(VERSION, "QUILLON_VERSION is not set")
+        # The whole version: 1.0.1 must not pass for 1.0.10, nor 1.0 for 1.0.0.
         footer = self.plain.rstrip().splitlines()[-1]
-        self.assertIn("quillon-cli " + VERSION, footer)
+        self.assertRegex(footer, rf"(^|\s)quillon-cli {re.escape(VERSION)}(\s|$)")
 
     def test_documents_exactly_the_options_of_help(self):
         documented = {match for line in self.sections["OPTIONS"]
