@@ -3,46 +3,13 @@
 #include "shown_names.h"
 
 #include <cstddef>
-#include <cstdint>
+
+#include "utf8.h"
 
 namespace {
 
-// The length of the UTF-8 sequence at `at` and its code point, or 0 when the
-// bytes there are no UTF-8 (a stray or missing continuation, an overlong
-// form, a surrogate, a code point past U+10FFFF).
-std::size_t Utf8SequenceAt(const std::string& text, std::size_t at, std::uint32_t* codePoint) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length;
-    std::uint32_t value;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0u) != 0x80u) return 0;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-    *codePoint = value;
-    return length;
-}
-
 // Characters a terminal acts on, or that change how the rest of the line reads.
-bool IsShownEscaped(std::uint32_t codePoint) {
+bool IsShownEscaped(char32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) ||
            codePoint == 0x061C ||                              // Arabic letter mark
            codePoint == 0x200E || codePoint == 0x200F ||       // left-to-right and right-to-left marks
@@ -54,10 +21,14 @@ bool IsShownEscaped(std::uint32_t codePoint) {
 // The length of what starts at `at` and its kind: one character, or one byte
 // that is no UTF-8 (always escaped).
 std::size_t PieceAt(const std::string& text, std::size_t at, bool* escaped) {
-    std::uint32_t codePoint = 0;
-    const std::size_t length = Utf8SequenceAt(text, at, &codePoint);
-    *escaped = length == 0 || IsShownEscaped(codePoint);
-    return length == 0 ? 1 : length;
+    std::size_t next = at;
+    char32_t character = 0;
+    if (!NextUtf8Character(text, &next, &character)) {
+        *escaped = true;
+        return 1;
+    }
+    *escaped = IsShownEscaped(character);
+    return next - at;
 }
 
 void AppendEscapedByte(unsigned char byte, std::string* shown) {

@@ -132,8 +132,7 @@ bool OpenFolderOf(SafeOutput* output, int base, const char* path, int* linksLeft
 int OwnDescriptorOf(int folder, const char* name) {
     // Told from the name first: most names are no number, and need no call
     // to the system.
-    const std::size_t length = std::strlen(name);
-    if (length == 0 || std::strspn(name, "0123456789") != length) return -1;
+    if (!IsProcNumberName(name)) return -1;
     const long descriptor = std::strtol(name, nullptr, 10);
     if (descriptor > INT32_MAX) return -1;
     struct stat here;

@@ -22,9 +22,12 @@ bool IsProcRoot(int folder) {
 
 }  // namespace
 
+bool IsProcNumberName(const char* name) {
+    return name[0] != '\0' && name[std::strspn(name, "0123456789")] == '\0';
+}
+
 bool IsOtherProcessFolder(int folder, const char* name, const struct stat& entry) {
-    const std::size_t length = std::strlen(name);
-    if (length == 0 || std::strspn(name, "0123456789") != length || !S_ISDIR(entry.st_mode)) return false;
+    if (!IsProcNumberName(name) || !S_ISDIR(entry.st_mode)) return false;
     if (!IsProcRoot(folder)) return false;
     struct stat own;
     if (fstatat(folder, "self", &own, 0) != 0) return true;

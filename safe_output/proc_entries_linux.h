@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+// True for a name of decimal digits only, as /proc names its processes and
+// descriptors: what any other name leads to needs no look.
+bool IsProcNumberName(const char* name);
+
 // True when `entry`, found as `name` in the folder open at `folder`, is the
 // folder of a process other than this one in a /proc file system (wherever
 // it is mounted): the way to that process's open files, root and current

@@ -273,14 +273,14 @@ bool JobGoesOn(JobStep stepDone, JobFiles* files) {
 }
 
 int FinishJob(JobFiles* files) {
-    const int passError = errno;
+    // The failed read or write is the pass's last failed call: its errno is
+    // the reason, unless both kinds failed and it could be either's.
+    const int passError = appState.readFailed && appState.writeFailed ? 0 : errno;
     JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
     // A descriptor's output is written into the scratch file: a failed write
     // is the folder for temporary files' failure, not the descriptor's.
     const bool scratchFailed = files->outputDescriptor >= 0 && outcome == JobOutcome::CannotWrite;
-    // The failed read or write is the pass's last failed call: its errno is
-    // the reason, unless both kinds failed and it could be either's.
-    std::string reason = ReasonForFailure(outcome, appState.readFailed && appState.writeFailed ? 0 : errno);
+    std::string reason = ReasonForFailure(outcome, passError);
     // Cleared before any output reaches a terminal that shows the bar too.
     ClearProgressLine();
     if (outcome == JobOutcome::Done) {
@@ -325,8 +325,7 @@ int FinishJob(JobFiles* files) {
         DiscardOnInterruption(nullptr);
     }
     if (scratchFailed) {
-        ReportScratchFolderFailure(ScratchUse::Output, files->destination,
-                                   appState.readFailed && appState.writeFailed ? 0 : passError);
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination, passError);
     } else {
         ReportOutcome(outcome, *files, reason);
     }

@@ -60,6 +60,8 @@ HOSTILE_NAMES = [
     ("a C1 control (CSI)", b"a\xc2\x9b2Jb", "'a'$'\\302\\233''2Jb'", True),
     ("reverses what follows", "facture\u202egpj.exe".encode(), "'facture'$'\\342\\200\\256''gpj.exe'", True),
     ("an isolate and a mark", "a\u2067b\u200fc".encode(), "'a'$'\\342\\201\\247''b'$'\\342\\200\\217''c'", True),
+    ("erases what it follows", b"ab\x7f\x7fc", "'ab'$'\\177\\177''c'", True),
+    ("a character cut at the end", b"c\xe2\x82", "'c'$'\\342\\202'", False),
 ]
 
 

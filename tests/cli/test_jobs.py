@@ -195,6 +195,12 @@ class FailedJobs(CliTestCase):
                 self.assertFailsWith(result, 1, CANNOT_READ + reason)
                 self.assertEqual(self.read("out.txt"), b"older")
                 self.assertEqual(self.listing(), ["out.txt"])
+            # Standard output waits in the scratch file: the failed read is
+            # still the source's, not the scratch folder's.
+            with self.subTest(command, destination="-"):
+                result = self.run_cli(command, source, "-")
+                self.assertFailsWith(result, 1, source + ": " + CANNOT_READ + reason)
+                self.assertEqual(result.stdout, b"")
 
     def test_a_destination_that_cannot_be_written(self):
         self.write("in.txt", b"text\n")
