@@ -64,7 +64,8 @@ std::string CliText(Message message, std::initializer_list<std::string> values) 
 
 std::string CliText(CountedMessage message, unsigned long count, std::initializer_list<std::string> values) {
     const CountedForms forms = FrenchForms(message);
-    const char* text = count == 0 && forms.zero != nullptr ? gettext(forms.zero) : ngettext(forms.one, forms.more, count);
+    const char* text =
+        count == 0 && forms.zero != nullptr ? gettext(forms.zero) : ngettext(forms.one, forms.more, count);
     // Untranslated, gettext gives its own argument back, chosen by English's
     // rule (1 alone singular): French takes the singular for 0 too.
     if (text == forms.zero || text == forms.one || text == forms.more) text = FrenchText(message, count);

@@ -32,15 +32,15 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return CliText(Message::UnprotectedLink);
         case SafeOutputRefusal::AclNotKept:
             if (error == EINVAL) return CliText(Message::AclNotKeptBecause, {CliText(Message::AclNamesUnknownUser)});
-            return ReasonForError(error).empty() ? CliText(Message::AclNotKept)
-                                                 : CliText(Message::AclNotKeptBecause, {ReasonForError(error)});
+            if (ReasonForError(error).empty()) return CliText(Message::AclNotKept);
+            return CliText(Message::AclNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::FolderRefusesNewFile:
             return CliText(Message::FolderRefusesNewFile);
         case SafeOutputRefusal::StickyFolder:
             return CliText(Message::StickyFolder);
         case SafeOutputRefusal::AttributesUnreadable:
-            return ReasonForError(error).empty() ? CliText(Message::AttributesUnreadable)
-                                                 : CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesUnreadable);
+            return CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
         case SafeOutputRefusal::UnreachableLinkTarget:
             return CliText(Message::UnreachableLinkTarget);
         case SafeOutputRefusal::OtherProcessEntry:
