@@ -12,13 +12,15 @@ from cli_harness import FIXTURES, NOT_A_CONTAINER, ON_WINDOWS, WRONG_PASSWORD, C
 LOCALE_SETTINGS = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
 ENGLISH = {"LANG": "en_US.UTF-8"}
 
+# Windows names a missing file for what it is.
+MISSING = "fichier introuvable" if ON_WINDOWS else "fichier ou dossier introuvable"
+
 # What each failure says, in French and in English: the files the case
 # needs, its command line, its exit status and standard error whole.
 FAILURES = {
     "a missing source": (
         {}, ["decrypt", "absent.qL2", "out.txt"], 1,
-        "quillon-cli: absent.qL2: Erreur 004: Impossible de lire le fichier source ! "
-        "(fichier ou dossier introuvable)\n",
+        f"quillon-cli: absent.qL2: Erreur 004: Impossible de lire le fichier source ! ({MISSING})\n",
         "quillon-cli: absent.qL2: Error 004: Cannot read the source file! (no such file or folder)\n"),
     "not a container": (
         {"text.txt": b"no container\n"}, ["decrypt", "text.txt", "out.txt"], 1,
