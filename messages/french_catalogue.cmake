@@ -4,8 +4,11 @@
 # catalogue is missing for one it does not speak, and so goes on to English.
 #
 #   cmake -DMSGFILTER=... -DMSGEN=... -DMSGFMT=... -DSOURCE=en.po -DOUTPUT=fr.mo -DWORK=fr -P french_catalogue.cmake
-# The translation's texts are emptied first: msgen fills only empty ones.
-execute_process(COMMAND ${MSGFILTER} --keep-header -i ${SOURCE} -o ${WORK}.empty.po true RESULT_VARIABLE failed)
+# The translation's texts are emptied first (by a filter that reads them
+# all: one that does not would meet a closed pipe), as msgen fills only empty
+# ones.
+execute_process(COMMAND ${MSGFILTER} --keep-header -i ${SOURCE} -o ${WORK}.empty.po sed -e d
+  RESULT_VARIABLE failed)
 if(NOT failed)
   execute_process(COMMAND ${MSGEN} ${WORK}.empty.po OUTPUT_VARIABLE catalogue RESULT_VARIABLE failed)
 endif()
