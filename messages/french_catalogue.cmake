@@ -4,10 +4,11 @@
 # catalogue is missing for one it does not speak, and so goes on to English.
 #
 #   cmake -DMSGFILTER=... -DMSGEN=... -DMSGFMT=... -DSOURCE=en.po -DOUTPUT=fr.mo -DWORK=fr -P french_catalogue.cmake
-# The translation's texts are emptied first (by a filter that reads them
-# all: one that does not would meet a closed pipe), as msgen fills only empty
-# ones.
-execute_process(COMMAND ${MSGFILTER} --keep-header -i ${SOURCE} -o ${WORK}.empty.po sed -e d
+# The translation's texts are emptied first, as msgen fills only empty ones:
+# by a filter that reads them all (one that does not would meet a closed
+# pipe), under a UTF-8 locale, the catalogue's own encoding.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+    ${MSGFILTER} --keep-header -i ${SOURCE} -o ${WORK}.empty.po sed -e d
   RESULT_VARIABLE failed)
 if(NOT failed)
   execute_process(COMMAND ${MSGEN} ${WORK}.empty.po OUTPUT_VARIABLE catalogue RESULT_VARIABLE failed)
