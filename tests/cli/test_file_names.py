@@ -7,7 +7,7 @@ import subprocess
 import unittest
 
 from cli_harness import CANNOT_READ, CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
-from utf8_cases import ILL_FORMED, WELL_FORMED
+from utf8_cases import ILL_FORMED, ILL_FORMED_PART, WELL_FORMED
 
 LODZ = "\u0141\u00f3d\u017a"                  # Łódź
 NIHON_AND_A_SMILE = "\u65e5\u672c\U0001f600"  # 日本 and an emoji
@@ -126,7 +126,8 @@ class NamesShown(CliTestCase):
                 else:
                     pasted = subprocess.run(["bash", "-c", "printf %s " + shown], capture_output=True, check=True)
                     self.assertEqual(pasted.stdout, raw)
-                    escaped = "".join(f"\\{byte:03o}" for byte in sequence.rstrip(b"z"))
+                    ill_formed = ILL_FORMED_PART.get(sequence, sequence.rstrip(b"z"))
+                    escaped = "".join(f"\\{byte:03o}" for byte in ill_formed)
                     self.assertIn(escaped, shown)
                     self.assertNotIn("\ufffd", message)
 

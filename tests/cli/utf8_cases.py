@@ -28,6 +28,9 @@ ILL_FORMED = [
     ("two stray continuation bytes", b"\x80\xbf"),
 ]
 
+# The ill-formed part of a sequence that ends with a whole character (é).
+ILL_FORMED_PART = {b"\xe2\xc3\xa9": b"\xe2"}
+
 # Each a whole character: the first and the last of each form and the
 # values beside the surrogates and at the end.
 WELL_FORMED = [
