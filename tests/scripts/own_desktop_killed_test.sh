@@ -69,13 +69,20 @@ sockets_of() {  # PID: the paths of its Unix sockets
   done
 }
 leftovers=()
+failed=0
+# In a network of its own, the X server needs no socket in a folder: its
+# abstract one is the run's own, and nothing is made in /tmp.
+in_folders=$(sockets_of "$xvfb" | grep '^/' | tr '\n' ' ')
+if [ "$(readlink "/proc/$xvfb/ns/net")" != "$(readlink /proc/self/ns/net)" ] && [ -n "$in_folders" ]; then
+  echo "FAIL: the X server has a socket in a folder: $in_folders" >&2
+  failed=1
+fi
 while read -r socket; do
   shares_our_folder "$xvfb" "$(dirname "$socket")" && leftovers+=("$socket")
 done < <(sockets_of "$xvfb" | grep '^/')
 server_folder=$(readlink "/proc/$server/cwd")
 shares_our_folder "$server" "$(dirname "$server_folder")" && leftovers+=("$server_folder")
 
-failed=0
 if [ -n "$interrupt" ]; then
   kill -INT -- "-$runner"
   wait "$runner"
