@@ -1,7 +1,9 @@
 // Parsing of quillon-cli's command line: a command word, its options and its
-// two file operands, getopt-style ("--" ends the options, "-" is an operand).
+// file operands (SOURCE, and DESTINATION unless it is named after SOURCE),
+// getopt-style ("--" ends the options, "-" is an operand).
 #include "options.h"
 
+#include "output_names.h"
 #include "shown_names.h"
 
 namespace {
@@ -32,6 +34,8 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             optionsEnded = true;
         } else if (argument == "--quiet") {
             config->quiet = true;
+        } else if (argument == "--force" || argument == "-f") {
+            config->force = true;
         } else if (argument == "--allow-line-end-change" && encrypt) {
             config->allowLineEndChange = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -68,14 +72,17 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
     if (config->askPassword && passwordFileGiven) {
         return "--password et --password-file s'excluent : choisissez l'un des deux";
     }
-    if (operands.size() < 2) {
-        return operands.empty() ? "il manque SOURCE et DESTINATION"
-                                : "il manque DESTINATION";
-    }
+    if (operands.empty()) return "il manque SOURCE";
     if (operands.size() > 2) return ExtraArgument(operands[2]);
     config->source = operands[0];
-    config->destination = operands[1];
-    return "";
+    config->destinationGiven = operands.size() == 2;
+    if (config->destinationGiven) {
+        config->destination = operands[1];
+        return "";
+    }
+    std::string reason;
+    config->destination = OutputNameFor(encrypt, config->source, &reason);
+    return config->destination.empty() ? "« " + ShownName(config->source) + " » : " + reason : "";
 }
 
 }  // namespace

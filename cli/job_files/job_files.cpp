@@ -9,6 +9,7 @@
 #include "interruption.h"
 #include "job_error_messages.h"
 #include "job_streams.h"
+#include "output_name_messages.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
 #include "refusal_reasons.h"
@@ -21,6 +22,10 @@ namespace {
 
 // Reads and writes of a whole copy go by blocks this size: memory stays flat.
 constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
+
+void ReportOutputExists(const JobFiles& files) {
+    ReportProblem(files.destination, Cp1252ToUtf8(OUTPUT_EXISTS_REASON));
+}
 
 void ReportOutputIsSource(const JobFiles& files) {
     ReportProblem(files.source, "le fichier source est aussi la sortie : il serait relu à mesure "
@@ -178,6 +183,7 @@ void CloseScratch(JobFiles* files) {
 bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
     files->destination = config.destination;
+    files->keepExisting = !config.destinationGiven && !config.force && config.destination != STANDARD_OUTPUT_NAME;
     // Asked before the job opens anything, so that the descriptor is the caller's.
     files->outputDescriptor = config.destination == STANDARD_OUTPUT_NAME
                                   ? STANDARD_OUTPUT_DESCRIPTOR
@@ -194,6 +200,12 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         return false;
     }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
+    // Said before a password is asked for nothing; the safe output's opening
+    // and its commit decide it for good.
+    if (files->keepExisting && files->destinationBefore.taken) {
+        ReportOutputExists(*files);
+        return false;
+    }
 
     const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
@@ -243,6 +255,12 @@ bool OpenJobDestination(JobFiles* files) {
         const std::string reason = WhyNotWritable(files->output, errno);
         AbandonJob(files);
         ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
+        return false;
+    }
+    // Whatever stands there now, a dangling link or a device too.
+    if (files->keepExisting && (files->output.replacing || files->output.direct)) {
+        AbandonJob(files);
+        ReportOutputExists(*files);
         return false;
     }
     // Nothing stood there as the job began, and a file stands there now: it
