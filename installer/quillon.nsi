@@ -191,9 +191,9 @@ Function un.RemoveKeyIfAdded
   ${EndIf}
   System::Call 'advapi32::RegQueryInfoKeyW(p R9, p 0, p 0, p 0, *i .R7, p 0, p 0, *i .R6, p 0, p 0, p 0, p 0) i .R8'
   System::Call 'advapi32::RegCloseKey(p R9)'
-  ${If} $R8 = 0
-  ${AndIf} $R7 = 0
+  ${If} $R7 = 0
   ${AndIf} $R6 = 0
+  ${AndIf} $R8 = 0
     DeleteRegKey HKCU "$R0"
   ${EndIf}
 FunctionEnd

@@ -3,6 +3,7 @@ own; a file that already has that name is left alone unless --force, and
 the form with DESTINATION replaces as it always did."""
 import os
 import stat
+import unittest
 
 from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, run_suite
 from test_jobs import as_decrypted
@@ -16,11 +17,13 @@ ENCRYPTED_NAMES = {
     "notes": "notes.qL2",
     "archive.tar.txt": "archive.tar.qL2",
     ".profile": ".profile.qL2",
-    "fin.": "fin.qL2",
     os.path.join("v1.2", "notes"): os.path.join("v1.2", "notes.qL2"),
     "une lettre été Жж 日本.txt": "une lettre été Жж 日本.qL2",
     "-tiret.txt": "-tiret.qL2",
 }
+if not ON_WINDOWS:
+    # Windows drops a name's trailing dot: "fin." is "fin" there.
+    ENCRYPTED_NAMES["fin."] = "fin.qL2"
 DECRYPTED_NAMES = {
     "lettre.qL2": "lettre.txt",
     "VIEUX.QL2": "VIEUX.txt",
@@ -111,6 +114,7 @@ class ExistingOutput(CliTestCase):
                                          (status.st_ino, status.st_mtime_ns), name)
                     self.clear()
 
+    @unittest.skipIf(ON_WINDOWS, "Windows takes no control character in a file name")
     def test_a_name_that_is_not_plain_text_is_quoted(self):
         name = "a\033[2Jb.txt"
         self.write(name, TEXT)
@@ -161,7 +165,8 @@ class ExistingOutput(CliTestCase):
         session.read_until(b"Confirmez")
         session.type("secret")
         self.assertEqual(session.finish(), 1, session.output)
-        self.assertIn(f"lettre.qL2: {EXISTS}".encode("utf-8"), session.output)
+        # A console breaks the line at its width.
+        self.assertIn(f"lettre.qL2: {EXISTS}".encode("utf-8"), session.output.replace(b"\r\r\n", b""))
         self.assertEqual(self.read("lettre.qL2"), b"another program's")
         self.assertEqual(self.listing(), ["lettre.qL2", "lettre.txt"])
 
