@@ -1,7 +1,7 @@
 // What quillon-cli says when it names its output itself, from SOURCE alone,
 // as gzip does: Windows-1252 bytes, as in the other texts here; quillon-cli
 // converts them (\xE0 is a grave, \xE8 e grave, \xE9 e acute, \xEA e
-// circumflex).
+// circumflex, \xAB and \xBB the French quotation marks).
 #pragma once
 
 // A container whose name does not end in .qL2 (in any case), or is nothing
@@ -20,6 +20,15 @@ inline constexpr char ALREADY_CONTAINER_EXTENSION_REASON[] =
 inline constexpr char NO_FILE_NAME_REASON[] =
     "ce nom est celui d'un dossier, pas d'un fichier : le nom du fichier \xE0 \xE9" "crire ne peut "
     "pas en \xEAtre tir\xE9 ; donnez DESTINATION";
+
+// A SOURCE that is a descriptor of the program's (/dev/stdin, /dev/fd/N,
+// whatever it leads to) or is read as a stream (a pipe, a socket), not a
+// file that stands in a folder: a name beside it would be one in /dev or
+// /proc, as gzip refuses it too.
+inline constexpr char NO_NAME_FOR_STREAM_REASON[] =
+    "c'est un tube, un flux ou un descripteur du programme (/dev/stdin, /dev/fd/N), pas un fichier "
+    "dans un dossier : aucun nom ne peut en \xEAtre tir\xE9 pour le r\xE9sultat ; donnez DESTINATION, "
+    "ou \xAB - \xBB pour la sortie standard";
 
 // The file that the output's own name leads to exists: it is not replaced
 // without --force, before the job nor at its commit.

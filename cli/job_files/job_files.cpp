@@ -123,6 +123,11 @@ bool OpenNamedSource(JobFiles* files) {
     errno = 0;
     FILE* stream = nullptr;
     const SourceOpening opening = OpenSourceFile(files->source.c_str(), &stream);
+    if (opening == SourceOpening::Stream && files->namedAfterSource) {
+        std::fclose(stream);
+        ReportProblem(files->source, Cp1252ToUtf8(NO_NAME_FOR_STREAM_REASON));
+        return false;
+    }
     if (opening == SourceOpening::Stream) return SourceFromCopy(stream, files);
     if (opening != SourceOpening::Opened) {
         ReportJobError(JobOutcome::CannotRead, files->source, ReasonForRefusedSource(opening, errno));
@@ -183,7 +188,8 @@ void CloseScratch(JobFiles* files) {
 bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
     files->destination = config.destination;
-    files->keepExisting = !config.destinationGiven && !config.force && config.destination != STANDARD_OUTPUT_NAME;
+    files->namedAfterSource = !config.destinationGiven && config.destination != STANDARD_OUTPUT_NAME;
+    files->keepExisting = files->namedAfterSource && !config.force;
     // Asked before the job opens anything, so that the descriptor is the caller's.
     files->outputDescriptor = config.destination == STANDARD_OUTPUT_NAME
                                   ? STANDARD_OUTPUT_DESCRIPTOR
@@ -200,6 +206,10 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         return false;
     }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
+    if (files->namedAfterSource && DescriptorNamedBy(files->source.c_str()) >= 0) {
+        ReportProblem(files->source, Cp1252ToUtf8(NO_NAME_FOR_STREAM_REASON));
+        return false;
+    }
     // Said before a password is asked for nothing; the safe output's opening
     // and its commit decide it for good.
     if (files->keepExisting && files->destinationBefore.taken) {

@@ -13,8 +13,11 @@
 struct JobFiles {
     std::string source;       // as named: a file, or "-" for standard input
     std::string destination;  // as named: a file, or "-" for standard output
-    // DESTINATION is a name of the program's choosing, without --force: a
-    // file that stands there, before the job or at its commit, is left alone.
+    // DESTINATION is named after SOURCE, which must then be a file, not a
+    // stream (a pipe) that has no name to give.
+    bool namedAfterSource = false;
+    // ... and without --force: a file that stands there, before the job or at
+    // its commit, is left alone.
     bool keepExisting = false;
     // Where the output goes, where it stands: standard output for "-", or the
     // descriptor a name such as /dev/stdout or /dev/fd/3 leads to; -1 for a

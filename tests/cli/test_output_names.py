@@ -3,6 +3,7 @@ own; a file that already has that name is left alone unless --force, and
 the form with DESTINATION replaces as it always did."""
 import os
 import stat
+import subprocess
 import unittest
 
 from cli_harness import ON_WINDOWS, CliTestCase, TerminalSession, run_suite
@@ -71,6 +72,32 @@ class NamedAfterSource(CliTestCase):
         self.assertSucceeds(back)
         self.assertEqual(back.stdout, as_decrypted(TEXT))
         self.assertEqual(self.listing(), [])
+
+    @unittest.skipIf(ON_WINDOWS, "/dev/stdin and named pipes")
+    def test_a_descriptor_or_a_pipe_gives_no_name(self):
+        """A name beside /dev/stdin would be one in /dev, where root may make
+        files, whether standard input is a file or a pipe; a named pipe has no
+        file to stand beside. The job is refused before it reads anything."""
+        beside = "/dev/stdin.qL2"
+        self.assertFalse(os.path.exists(beside), "left by another program: remove it first")
+        # Not there before, so made by the job, if it is there afterwards.
+        self.addCleanup(lambda: os.path.exists(beside) and os.remove(beside))
+        os.mkfifo(self.path("tube"))
+        # Held open as a writer would hold it (Linux opens a pipe both ways at once).
+        self.addCleanup(os.close, os.open(self.path("tube"), os.O_RDWR))
+        cases = {"/dev/stdin, a file": ("/dev/stdin", {"input": TEXT}),
+                 "/dev/stdin, a pipe": ("/dev/stdin", {"stdin": subprocess.PIPE}),
+                 "a named pipe": ("tube", {})}
+        for name, (source, streams) in cases.items():
+            with self.subTest(name):
+                result = self.run_cli("encrypt", "--quiet", source, **streams)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, f"quillon-cli: {source}: c'est un tube, un flux ou un descripteur du "
+                                                "programme (/dev/stdin, /dev/fd/N), pas un fichier dans un dossier : "
+                                                "aucun nom ne peut en être tiré pour le résultat ; donnez "
+                                                "DESTINATION, ou « - » pour la sortie standard\n")
+                self.assertFalse(os.path.exists(source + ".qL2"), "a file was made beside the source")
+        self.assertEqual(self.listing(), ["tube"])
 
 
 class ExistingOutput(CliTestCase):
