@@ -1,9 +1,7 @@
 // Naming the output after SOURCE, as gzip names its own.
 #include "output_names.h"
 
-#include "cp1252.h"
 #include "options.h"
-#include "output_name_messages.h"
 
 namespace {
 
@@ -40,22 +38,22 @@ bool HasContainerExtension(const std::string& path, std::size_t nameStart) {
 
 }  // namespace
 
-std::string OutputNameFor(bool encrypt, const std::string& source, std::string* reason) {
+std::string OutputNameFor(bool encrypt, const std::string& source, Message* reason) {
     if (source == STANDARD_INPUT_NAME) return STANDARD_OUTPUT_NAME;
     const std::size_t nameStart = FileNameStart(source);
     if (nameStart == source.size()) {
-        *reason = Cp1252ToUtf8(NO_FILE_NAME_REASON);
+        *reason = Message::NameOfAFolder;
         return "";
     }
     if (!encrypt) {
         if (!HasContainerExtension(source, nameStart)) {
-            *reason = Cp1252ToUtf8(NO_CONTAINER_EXTENSION_REASON);
+            *reason = Message::NoContainerExtension;
             return "";
         }
         return source.substr(0, source.size() - (sizeof CONTAINER_EXTENSION - 1)) + TEXT_EXTENSION;
     }
     if (HasContainerExtension(source, nameStart)) {
-        *reason = Cp1252ToUtf8(ALREADY_CONTAINER_EXTENSION_REASON);
+        *reason = Message::AlreadyContainerExtension;
         return "";
     }
     // A dot that begins the name (a hidden file) starts no extension.

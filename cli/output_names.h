@@ -19,7 +19,8 @@
 
 #include <string>
 
+#include "messages.h"
+
 // The output's name for `source` (encrypt when `encrypt`, decrypt
-// otherwise), or "" with `*reason` set to the French text (UTF-8) of why it
-// cannot be named.
-std::string OutputNameFor(bool encrypt, const std::string& source, std::string* reason);
+// otherwise), or "" with `*reason` set to the text of why it cannot be named.
+std::string OutputNameFor(bool encrypt, const std::string& source, Message* reason);
