@@ -1,7 +1,8 @@
 // quillon-cli: the command-line front end over Quillon's engine.
 //
-//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] SOURCE DESTINATION
-//   quillon-cli decrypt [--password-file FILE] [--quiet] SOURCE DESTINATION
+//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] [--force]
+//                       SOURCE [DESTINATION]
+//   quillon-cli decrypt [--password-file FILE] [--quiet] [--force] SOURCE [DESTINATION]
 //   quillon-cli -h | --help | -V | --version
 #include <cstdio>
 #include <string>

@@ -20,6 +20,10 @@ namespace {
 // Reads and writes of a whole copy go by blocks this size: memory stays flat.
 constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
 
+void ReportOutputExists(const JobFiles& files) {
+    ReportProblem(files.destination, CliText(Message::OutputExists));
+}
+
 void ReportOutputIsSource(const JobFiles& files) {
     ReportProblem(files.source, CliText(Message::OutputIsSource));
 }
@@ -105,6 +109,11 @@ bool OpenNamedSource(JobFiles* files) {
     errno = 0;
     FILE* stream = nullptr;
     const SourceOpening opening = OpenSourceFile(files->source.c_str(), &stream);
+    if (opening == SourceOpening::Stream && files->namedAfterSource) {
+        std::fclose(stream);
+        ReportProblem(files->source, CliText(Message::NoNameForStream));
+        return false;
+    }
     if (opening == SourceOpening::Stream) return SourceFromCopy(stream, files);
     if (opening != SourceOpening::Opened) {
         ReportJobError(JobOutcome::CannotRead, files->source, ReasonForRefusedSource(opening, errno));
@@ -163,6 +172,8 @@ void CloseScratch(JobFiles* files) {
 bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
     files->destination = config.destination;
+    files->namedAfterSource = !config.destinationGiven && config.destination != STANDARD_OUTPUT_NAME;
+    files->keepExisting = files->namedAfterSource && !config.force;
     // Asked before the job opens anything, so that the descriptor is the caller's.
     files->outputDescriptor = config.destination == STANDARD_OUTPUT_NAME
                                   ? STANDARD_OUTPUT_DESCRIPTOR
@@ -179,6 +190,16 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         return false;
     }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
+    if (files->namedAfterSource && DescriptorNamedBy(files->source.c_str()) >= 0) {
+        ReportProblem(files->source, CliText(Message::NoNameForStream));
+        return false;
+    }
+    // Said before a password is asked for nothing; the safe output's opening
+    // and its commit decide it for good.
+    if (files->keepExisting && files->destinationBefore.taken) {
+        ReportOutputExists(*files);
+        return false;
+    }
 
     const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
@@ -228,6 +249,12 @@ bool OpenJobDestination(JobFiles* files) {
         const std::string reason = WhyNotWritable(files->output, errno);
         AbandonJob(files);
         ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
+        return false;
+    }
+    // Whatever stands there now, a dangling link or a device too.
+    if (files->keepExisting && (files->output.replacing || files->output.direct)) {
+        AbandonJob(files);
+        ReportOutputExists(*files);
         return false;
     }
     // Nothing stood there as the job began, and a file stands there now: it
