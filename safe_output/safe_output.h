@@ -49,6 +49,11 @@ enum class SafeOutputRefusal {
     // the rename over it would be refused (EPERM).
     FolderRefusesNewFile,
     StickyFolder,
+    // An existing file in a sticky, world-writable folder (like /tmp) that
+    // belongs neither to the caller nor to the folder's owner: whoever
+    // planted it there would get the output, so it is refused, to root too
+    // (errno EPERM).
+    OthersFileInSharedFolder,
     // The extended attributes or the ACL of the destination could not be
     // read (errno says why; without /proc, a file the caller may not read):
     // they would be dropped.

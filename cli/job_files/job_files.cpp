@@ -46,6 +46,9 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::StickyFolder:
             return "accès refusé par le dossier : dans ce dossier partagé (sticky), seul le propriétaire du "
                    "fichier ou du dossier peut le remplacer";
+        case SafeOutputRefusal::OthersFileInSharedFolder:
+            return "c'est le fichier d'un autre utilisateur dans un dossier partagé (sticky, ouvert à tous) : le "
+                   "résultat lui reviendrait ; il est laissé tel quel";
         case SafeOutputRefusal::AttributesUnreadable:
             return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
                    std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +

@@ -63,6 +63,18 @@ class ReplacedFiles(CliTestCase):
                 self.assertEqual(self.read(f"{folder}/f.txt"), OLD)
                 self.assertEqual(os.listdir(self.path(folder)), ["f.txt"])
 
+    def test_root_does_not_decrypt_into_a_file_another_user_planted_in_a_shared_folder(self):
+        if os.geteuid() != 0:
+            self.skipTest("giving a file to another user needs root")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "secret.qL2"))
+        path = self.folder_with("shared", 0o1777, file_mode=0o600, owner=NOBODY)
+        result = self.run_as(["decrypt", "secret.qL2", path])
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"{path}: {CANNOT_WRITE} (c'est le fichier d'un autre utilisateur dans un dossier partagé",
+                      result.stderr)
+        self.assertEqual(self.read(path), OLD)
+        self.assertEqual(os.stat(self.path(path)).st_uid, NOBODY)
+
     def test_an_acl_that_cannot_be_set_refuses_the_job_with_its_reason(self):
         """In a user namespace that maps root alone, an ACL entry for user
         1000 names no user the namespace can write back."""
