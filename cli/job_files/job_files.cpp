@@ -198,7 +198,8 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
     }
     if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
 
-    const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
+    const bool fromStandardInput = config.source == STANDARD_INPUT_NAME || NamesStandardInput(config.source.c_str());
+    const bool opened = fromStandardInput ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
     if (files->sourceWatch.first.taken) {
         // Asked of the open files, not of their snapshots: where Windows does

@@ -22,6 +22,13 @@ enum class SourceOpening {
 // never waited on.
 SourceOpening OpenSourceFile(const char* path, FILE** stream);
 
+// True when `path` names this process's standard input through the system
+// (/dev/stdin, /dev/fd/0, /proc/self/fd/0, or any link that leads there):
+// such a SOURCE is read where the descriptor stands, as "-" is, since opening
+// the path anew would start a regular file over from its beginning, before
+// what a password line took from it. Always false on Windows.
+bool NamesStandardInput(const char* path);
+
 // The French reason why the last OpenSourceFile failed, leaving errno
 // `error` (on Windows from the system's own error code, which says more).
 std::string ReasonForOpenFailure(int error);

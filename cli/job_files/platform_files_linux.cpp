@@ -73,6 +73,10 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     return opening;
 }
 
+bool NamesStandardInput(const char* path) {
+    return OwnDescriptorNamedBy(path) == STDIN_FILENO;
+}
+
 std::string ReasonForOpenFailure(int error) {
     return ReasonForError(error);
 }

@@ -57,6 +57,10 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     return SourceOpening::Failed;
 }
 
+bool NamesStandardInput(const char* /*path*/) {
+    return false;
+}
+
 std::string ReasonForOpenFailure(int error) {
     return ReasonForSystemError(sourceOpenError, error);
 }

@@ -110,6 +110,27 @@ class StandardInputAsSource(CliTestCase):
         self.assertEqual(self.read("out.txt"), DECODED)
 
     @unittest.skipIf(ON_WINDOWS, "Linux pipes and named pipes")
+    @unittest.skipIf(ON_WINDOWS, "Linux names of standard input")
+    def test_every_name_of_standard_input_reads_after_the_password_line(self):
+        """Reopened by its name, a regular file on standard input would start
+        over from its beginning, and the password line would be enciphered
+        into the container."""
+        for name in ("-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"):
+            with self.subTest(source=name):
+                result = self.run_cli("encrypt", "--password-file", "-", name, "c.qL2",
+                                      input=b"MonMotDePasse\n" + TEXT)
+                self.assertSucceeds(result)
+                result = self.run_cli("decrypt", "--password-file", "-", "c.qL2", "-",
+                                      input=b"MonMotDePasse\n")
+                self.assertSucceeds(result)
+                self.assertEqual(result.stdout, DECODED)
+        # Through a pipe it stays where the line ended too.
+        result = subprocess.run(command("encrypt", "--password-file", "-", "/dev/stdin", "p.qL2"),
+                                cwd=self.folder, input=b"MonMotDePasse\n" + TEXT, capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = self.run_cli("decrypt", "--password-file", "-", "p.qL2", "-", input=b"MonMotDePasse\n")
+        self.assertEqual(result.stdout, DECODED)
+
     def test_a_pipe_or_a_named_pipe_with_a_writer_is_a_source(self):
         self.write("big.txt", b"ligne de texte\n" * 200_000)  # more than a pipe holds
         self.assertSucceeds(self.run_cli("encrypt", "big.txt", "expected.qL2"))
