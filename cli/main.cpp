@@ -3,17 +3,20 @@
 //   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] SOURCE DESTINATION
 //   quillon-cli decrypt [--password-file FILE] [--quiet] SOURCE DESTINATION
 //   quillon-cli -h | --help | -V | --version
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "cp1252.h"
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
 #include "options.h"
 #include "reports.h"
 #include "shown_names.h"
+#include "standard_stream_messages.h"
 
 namespace {
 
@@ -29,11 +32,25 @@ bool ShownOnStandardOutput() {
     return false;
 }
 
+// Said on standard error if it is open, else on standard output; with
+// neither, there is nowhere to say it, and only the exit status tells.
+void ReportUnopenedStandardStream(int descriptor, int error) {
+    FILE* open = !DescriptorWasClosed(2) ? stderr : !DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR) ? stdout : nullptr;
+    if (open == nullptr) return;
+    const std::string text = Cp1252ToUtf8(UnopenedStandardStreamText(descriptor, ReasonForError(error)));
+    std::fprintf(open, "quillon-cli: %s\n", text.c_str());
+    std::fflush(open);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before anything is opened: no file may take a standard stream's place.
-    OpenClosedStandardStreams();
+    const int unopened = OpenClosedStandardStreams();
+    if (unopened >= 0) {
+        ReportUnopenedStandardStream(unopened, errno);
+        return EXIT_JOB_FAILED;
+    }
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {

@@ -15,7 +15,11 @@ constexpr int STANDARD_OUTPUT_DESCRIPTOR = 1;
 // Called first thing: each of descriptors 0 to 2 that is closed is opened on
 // the null device, so that no file the job opens becomes standard error (and
 // takes its messages) or standard output. Remembers which were closed.
-void OpenClosedStandardStreams();
+// Returns the first one that stays closed, the null device missing or
+// refused (errno says why), or -1 when all three are open; the program must
+// not go on then. Always -1 on Windows, which never gives a file a standard
+// stream's place.
+int OpenClosedStandardStreams();
 
 // True when `descriptor` is not open, or is one of standard input (0),
 // output (1) and error (2) that was closed when the program started.

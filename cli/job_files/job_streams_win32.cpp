@@ -26,13 +26,14 @@ std::string ScratchFolder() {
     return length == 0 || length > MAX_PATH ? std::string() : ShownAsUtf8(std::wstring(folder, length));
 }
 
-void OpenClosedStandardStreams() {
+int OpenClosedStandardStreams() {
     // Windows never gives a file the program opens a standard stream's
     // place; a missing one is only remembered.
     for (int descriptor = 0; descriptor < 3; ++descriptor) {
         const HANDLE handle = GetStdHandle(STANDARD_HANDLES[descriptor]);
         closedAtStart[descriptor] = handle == nullptr || handle == INVALID_HANDLE_VALUE;
     }
+    return -1;
 }
 
 bool DescriptorWasClosed(int descriptor) {
