@@ -13,3 +13,9 @@ inline std::string UnopenedStandardStreamText(int descriptor, const std::string&
            (reason.empty() ? "" : " (" + reason + ")") +
            " : un fichier du travail prendrait son num\xE9ro ; rien n'est fait";
 }
+
+// An interruption came during the final copy of the output to a standard
+// output that is a regular file: what the copy had written is taken back.
+inline constexpr char OUTPUT_COPY_UNDONE_TEXT[] =
+    "interrompu pendant la copie vers la sortie standard : le fichier de la sortie est remis \xE0 la taille qu'il "
+    "avait avant elle, sans rien de ce travail";

@@ -3,6 +3,7 @@
 // the destination; a named temporary file where the file system refuses.
 #include "safe_output.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -73,7 +74,11 @@ void MakeTemporaryName(char* name) {
 // once it is whole, and unmarked before it changes.
 void RememberTemporaryName(SafeOutput* output, const char* name) {
     output->named = false;
+    // A volatile store orders only the volatile ones: the fences keep the
+    // copy of the name between the two marks for the handler.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::strcpy(output->temporaryName, name);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     output->named = true;
 }
 

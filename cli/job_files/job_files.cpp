@@ -308,10 +308,12 @@ int FinishJob(JobFiles* files) {
     EndFileWatch(&files->sourceWatch);
     if (files->outputDescriptor >= 0) {
         errno = 0;
+        if (outcome == JobOutcome::Done) UndoOutputCopyOnInterruption(files->outputDescriptor);
         if (outcome == JobOutcome::Done && !CopyScratchToOutput(*files)) {
             outcome = JobOutcome::CannotWrite;
             reason = ReasonForError(errno);
         }
+        UndoOutputCopyOnInterruption(-1);
         CloseScratch(files);
     } else {
         if (outcome == JobOutcome::Done) {
