@@ -47,6 +47,11 @@ bool ReadLink(SafeOutput* output, int folder, const char* name, const struct sta
         errno = EACCES;
         return false;
     }
+    if (IsOtherProcessLinkFolder(folder)) {
+        output->refusal = SafeOutputRefusal::OtherProcessEntry;
+        errno = EACCES;
+        return false;
+    }
     char text[SAFE_OUTPUT_PATH_SIZE];
     const ssize_t length = readlinkat(folder, name, text, sizeof text - 1);
     if (length < 0) return false;
