@@ -16,3 +16,9 @@ inline std::string EndMarkCutText(std::size_t kept) {
     return "attention : le caract\xE8re \xAB \xA3 \xBB termine un mot de passe ; seuls les " + std::to_string(kept) +
            " caract\xE8res qui le pr\xE9" "c\xE8" "dent comptent";
 }
+
+// A new password that starts with the end mark is empty once cut there: a
+// container made with it would open with an empty entry.
+inline constexpr char EMPTY_BEFORE_END_MARK_TEXT[] =
+    "le mot de passe commence par \xAB \xA3 \xBB, qui le termine : il serait vide, et un mot de passe vide ne "
+    "prot\xE8ge rien ; choisissez-en un dont le premier caract\xE8re n'est pas \xAB \xA3 \xBB";

@@ -131,9 +131,15 @@ void ClosePasswordFile(FILE* opened) {
 }  // namespace
 
 bool IsUsableNewPassword(const std::string& from, const std::string& cp1252) {
-    if (!cp1252.empty()) return true;
-    ReportProblem(from, "un mot de passe vide ne protège rien : choisissez-en un d'au moins un caractère");
-    return false;
+    if (cp1252.empty()) {
+        ReportProblem(from, "un mot de passe vide ne protège rien : choisissez-en un d'au moins un caractère");
+        return false;
+    }
+    if (static_cast<unsigned char>(cp1252[0]) == PASSWORD_END_MARK) {
+        ReportProblem(from, Cp1252ToUtf8(EMPTY_BEFORE_END_MARK_TEXT));
+        return false;
+    }
+    return true;
 }
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
@@ -143,8 +149,10 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     if (descriptor < 0) return false;
     SecretText line;
     errno = 0;
+    const bool silenced = BeginSilentReading(descriptor, "Mot de passe : ");
     const LineReading reading = ReadOneLine(descriptor, PASSWORD_LINE_LIMIT, &line.text);
     const std::string reason = ReasonForError(errno);
+    if (silenced) EndSilentReading();
     ClosePasswordFile(opened);
     if (reading == LineReading::Failed) {
         ReportUnreadable(path, reason);

@@ -219,6 +219,31 @@ class Signals(CliTestCase):
             os.close(reader)
         self.assertEqual(process.wait(timeout=60), 0)
 
+    def test_the_password_is_gone_from_memory_once_the_header_holds_it(self):
+        """Read while the pass itself waits, half done, to write into a
+        named pipe that is not read: a core taken then must not hold it."""
+        if os.geteuid() != 0:
+            self.skipTest("reading a process's memory needs root")
+        password = b"Marmotte-47Q"
+        password_file = "fichier-du-mot-de-passe-Q81.pw"
+        self.write(password_file, password + b"\n")
+        self.write("text.txt", b"du texte sans le mot de passe\n" * 20_000)
+        os.mkfifo(self.path("pipe"))
+        reader = os.open(self.path("pipe"), os.O_RDONLY | os.O_NONBLOCK)
+        process = subprocess.Popen(command("encrypt", "--password-file", password_file, "text.txt", "pipe"),
+                                   cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            self.wait_until_the_pipe_is_full(reader)
+            self.assertTrue(self.memory_holds(process.pid, password_file.encode()), "the memory cannot be read")
+            self.assertFalse(self.memory_holds(process.pid, password))
+        finally:
+            fcntl.fcntl(reader, fcntl.F_SETFL, 0)
+            while os.read(reader, 1 << 16):
+                pass
+            os.close(reader)
+        self.assertEqual(process.wait(timeout=60), 0)
+
     @staticmethod
     def wait_until_the_pipe_is_full(reader):
         size = fcntl.fcntl(reader, 1032)  # F_GETPIPE_SZ
