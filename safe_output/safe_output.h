@@ -49,6 +49,10 @@ enum class SafeOutputRefusal {
     // the rename over it would be refused (EPERM).
     FolderRefusesNewFile,
     StickyFolder,
+    // The destination's mode, or one of its extended attributes other than
+    // the ACL (another's security label), could not be given to the new file
+    // (errno says why): it would be dropped.
+    AttributesNotKept,
     // An existing file in a sticky, world-writable folder (like /tmp) that
     // belongs neither to the caller nor to the folder's owner: whoever
     // planted it there would get the output, so it is refused, to root too
@@ -94,6 +98,19 @@ struct SafeOutput {
     unsigned long replacedLinks;
     bool ownerChanged;
     bool groupChanged;
+    // Where a commit left files under names other than the destination's,
+    // for the caller to tell (paths it can show: UTF-8 on Windows), or
+    // empty; `leftError` is the system's reason (errno, or GetLastError on
+    // Windows). After a commit that succeeded, `outputLeftAt` is a second
+    // name of the new file that could not be removed (Linux), or
+    // `previousLeftAt` the replaced file that could not be removed from
+    // where the system's replace moved it (Windows). After a commit that
+    // failed on Windows, `outputLeftAt` holds the whole output that could
+    // not take the destination's name, and `previousLeftAt` the replaced
+    // file when the system moved it aside: neither is deleted.
+    char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    char previousLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    unsigned long leftError;
 #if defined(_WIN32)
     // On Windows `destination` is UTF-8, and the temporary file's path is
     // kept in the form the wide file functions take at any length.

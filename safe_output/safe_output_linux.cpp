@@ -41,6 +41,26 @@ void ClearSafeOutput(SafeOutput* output) {
     output->file = -1;
     output->name[0] = '\0';
     output->temporaryName[0] = '\0';
+    output->outputLeftAt[0] = '\0';
+    output->previousLeftAt[0] = '\0';
+    output->leftError = 0;
+}
+
+// The path of `name` in the output's folder, as the user can find it: the
+// folder's own path where /proc tells it, else the destination's folder part.
+void PathInFolder(const SafeOutput* output, const char* name, char (&path)[SAFE_OUTPUT_PATH_SIZE]) {
+    char procPath[64];
+    ProcPathOf(output->folder, procPath);
+    char folder[SAFE_OUTPUT_PATH_SIZE];
+    ssize_t length = readlink(procPath, folder, sizeof folder - 1);
+    if (length <= 0 || folder[0] != '/') {
+        const char* slash = std::strrchr(output->destination, '/');
+        length = slash == nullptr ? 0 : slash - output->destination;
+        std::memcpy(folder, output->destination, static_cast<std::size_t>(length));
+        if (slash == output->destination) length = 1;
+    }
+    folder[length] = '\0';
+    std::snprintf(path, sizeof path, "%s%s%s", folder, length == 0 || folder[length - 1] == '/' ? "" : "/", name);
 }
 
 // Closes what the output holds and forgets it; an unnamed file goes with its
@@ -164,13 +184,25 @@ ssize_t GetAttribute(const AttributeSource& source, const char* name, void* valu
 // The extended attribute that holds a file's POSIX ACL.
 constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 
+// True when the file open at `descriptor` already has the attribute `name`
+// with `value` (one its creation gave it, as a security label may be).
+bool HasAttribute(int descriptor, const char* name, const std::vector<char>& value, std::size_t size) {
+    std::vector<char> own(size + 1);
+    const ssize_t read = fgetxattr(descriptor, name, own.data(), own.size());
+    return read == static_cast<ssize_t>(size) && std::memcmp(own.data(), value.data(), size) == 0;
+}
+
 // The destination's extended attributes, its POSIX ACL among them, onto the
-// temporary file, as sed -i copies them. An attribute the caller may not set
-// (another's security label) is left; the ACL must come along: without it
-// the group bits of the mode, which hold the ACL's mask, would give the
-// owning group what the mask allows. A destination without an ACL leaves the
-// file none either, even one its folder's default ACL gave it at its
-// creation. False with errno set when the ACL is not as the destination's.
+// temporary file, as sed -i copies them. None is dropped unsaid: one that
+// cannot be read (a file the caller may write but not read) refuses the
+// destination (AttributesUnreadable), and so does one the caller may not set
+// (another's security label), unless the new file has it already
+// (AttributesNotKept); the ACL that cannot be set refuses it as AclNotKept:
+// without it the group bits of the mode, which hold the ACL's mask, would
+// give the owning group what the mask allows. A destination without an ACL
+// leaves the file none either, even one its folder's default ACL gave it at
+// its creation. False with errno set when an attribute is not as the
+// destination's.
 bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
     AttributeSource source = OpenAttributeSource(output);
     const ssize_t listSize = ListAttributes(source, nullptr, 0);
@@ -181,7 +213,6 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
     std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 1);
     const ssize_t listed = listSize <= 0 ? listSize : ListAttributes(source, names.data(), names.size());
     if (listed < 0) {
-        // Never dropped unsaid: without them the ACL would be lost.
         CloseAttributeSource(&source);
         output->refusal = SafeOutputRefusal::AttributesUnreadable;
         return false;
@@ -193,11 +224,20 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
         const ssize_t size = GetAttribute(source, name, nullptr, 0);
         value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
         const ssize_t read = size < 0 ? -1 : GetAttribute(source, name, value.data(), value.size());
-        if ((read < 0 || fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0) != 0) &&
-            isAcl) {
-            output->refusal = read < 0 ? SafeOutputRefusal::AttributesUnreadable : SafeOutputRefusal::AclNotKept;
+        if (read < 0) {
+            output->refusal = SafeOutputRefusal::AttributesUnreadable;
             CloseAttributeSource(&source);
             return false;
+        }
+        const auto length = static_cast<std::size_t>(read);
+        if (fsetxattr(descriptor, name, value.data(), length, 0) != 0) {
+            const int error = errno;
+            if (isAcl || !HasAttribute(descriptor, name, value, length)) {
+                output->refusal = isAcl ? SafeOutputRefusal::AclNotKept : SafeOutputRefusal::AttributesNotKept;
+                CloseAttributeSource(&source);
+                errno = error;
+                return false;
+            }
         }
         aclCopied = aclCopied || isAcl;
     }
@@ -212,7 +252,7 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
 
 // What a replaced destination keeps: the owner, mode, extended attributes
 // and ACL of the file it was; a new file keeps what its creation gave it.
-// False with errno set when an ACL cannot be kept.
+// False with errno set when the mode, an attribute or the ACL cannot be kept.
 bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const DestinationPlace& place) {
     if (place.kind != DestinationKind::RegularFile) return true;
     output->replacedLinks = static_cast<unsigned long>(place.status.st_nlink);
@@ -222,7 +262,9 @@ bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const Destin
         output->groupChanged = fchown(descriptor, static_cast<uid_t>(-1), place.status.st_gid) != 0;
     }
     if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
-        // The temporary file keeps 0600: safe, only stricter.
+        // The 0600 left would lock out those the mode let in.
+        output->refusal = SafeOutputRefusal::AttributesNotKept;
+        return false;
     }
     return CopyExtendedAttributes(output, descriptor);
 }
@@ -294,7 +336,11 @@ bool MoveNamedFileToFreeName(SafeOutput* output) {
     if (renameat2(output->folder, from, output->folder, output->name, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     if (linkat(output->folder, from, output->folder, output->name, 0) == 0) {
-        unlinkat(output->folder, from, 0);
+        // The output is in place either way; a second name left is said.
+        if (unlinkat(output->folder, from, 0) != 0) {
+            output->leftError = static_cast<unsigned long>(errno);
+            PathInFolder(output, from, output->outputLeftAt);
+        }
         return true;
     }
     if (errno == EEXIST) return false;
@@ -411,7 +457,12 @@ bool CommitSafeOutput(SafeOutput* output) {
     output->named = false;
     SyncFolder(output->folder);
     ReleaseSafeOutput(output);
+    char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    std::strcpy(outputLeftAt, output->outputLeftAt);
+    const unsigned long leftError = output->leftError;
     ClearSafeOutput(output);
+    std::strcpy(output->outputLeftAt, outputLeftAt);
+    output->leftError = leftError;
     return true;
 }
 

@@ -49,6 +49,10 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
         case SafeOutputRefusal::OthersFileInSharedFolder:
             return "c'est le fichier d'un autre utilisateur dans un dossier partagé (sticky, ouvert à tous) : le "
                    "résultat lui reviendrait ; il est laissé tel quel";
+        case SafeOutputRefusal::AttributesNotKept:
+            return "ses permissions ou ses attributs étendus ne peuvent être donnés au fichier qui le remplace" +
+                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
+                   " ; il est laissé tel quel";
         case SafeOutputRefusal::AttributesUnreadable:
             return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
                    std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
@@ -324,6 +328,7 @@ int FinishJob(JobFiles* files) {
                 reason = WhyNotWritable(files->output, errno);
             } else {
                 SayWhatWasNotKept(files->destination, notes);
+                SayWhatTheCommitLeft(files->destination, files->output);
             }
         } else {
             DiscardSafeOutput(&files->output);

@@ -37,6 +37,10 @@ std::string ReasonForOpenFailure(int error);
 // `output`, leaving errno `error`.
 std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 
+// The French reason for a system's error code kept by the safe output
+// (errno on Linux, GetLastError's code on Windows); empty for 0.
+std::string ReasonForSystemCode(unsigned long code);
+
 // fopen(path, "rb"), for a file the job reads once. On Windows paths are
 // UTF-8, and may be of any length.
 FILE* OpenForReading(const char* path);

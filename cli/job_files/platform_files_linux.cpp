@@ -85,6 +85,10 @@ std::string ReasonForOutputFailure(const SafeOutput& /*output*/, int error) {
     return ReasonForError(error);
 }
 
+std::string ReasonForSystemCode(unsigned long code) {
+    return code == 0 ? std::string() : ReasonForError(static_cast<int>(code));
+}
+
 FILE* OpenForReading(const char* path) {
     return std::fopen(path, "rb");
 }

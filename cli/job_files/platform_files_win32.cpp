@@ -74,6 +74,10 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error) {
     return ReasonForSystemError(output.systemError, error);
 }
 
+std::string ReasonForSystemCode(unsigned long code) {
+    return code == 0 ? std::string() : ReasonForSystemError(static_cast<DWORD>(code), 0);
+}
+
 FILE* OpenForReading(const char* path) {
     std::wstring wide;
     if (!Utf8ToWide(path, &wide) || (wide = LongPathForm(wide)).empty()) {

@@ -1,7 +1,11 @@
 // The lines that say what a replaced file could not keep.
 #include "replace_notes.h"
 
+#include "commit_messages.h"
+#include "cp1252.h"
+#include "platform_files.h"
 #include "reports.h"
+#include "shown_names.h"
 
 ReplaceNotes NotesOf(const SafeOutput& output) {
     return {output.direct ? 0 : output.replacedLinks, output.ownerChanged, output.groupChanged};
@@ -24,5 +28,15 @@ void SayWhatWasNotKept(const std::string& destination, const ReplaceNotes& notes
                                 (notes.groupChanged ? ", avec votre groupe" : "")
                           : "attention : son groupe n'a pas pu être gardé (vous n'en êtes pas membre) : le "
                             "nouveau fichier a votre groupe");
+    }
+}
+
+void SayWhatTheCommitLeft(const std::string& destination, const SafeOutput& output) {
+    const std::string reason = ReasonForSystemCode(output.leftError);
+    if (output.outputLeftAt[0] != '\0') {
+        ReportProblem(destination, Cp1252ToUtf8(OutputNameLeftText(ShownName(output.outputLeftAt), reason)));
+    }
+    if (output.previousLeftAt[0] != '\0') {
+        ReportProblem(destination, Cp1252ToUtf8(PreviousLeftText(ShownName(output.previousLeftAt), reason)));
     }
 }

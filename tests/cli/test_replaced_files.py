@@ -75,6 +75,33 @@ class ReplacedFiles(CliTestCase):
         self.assertEqual(self.read(path), OLD)
         self.assertEqual(os.stat(self.path(path)).st_uid, NOBODY)
 
+    def test_attributes_that_cannot_be_read_or_set_refuse_the_job(self):
+        """Run by the file's owner, who is not root: a file it may write but
+        not read hides its user attributes; a security attribute root gave
+        it cannot be given again. Each would be dropped from the new file."""
+        cases = {
+            "user attributes of a write-only file": (0o200, "user.note", 1, "ses attributs étendus et son ACL ne "
+                                                                          "peuvent être lus pour être gardés"),
+            "a security attribute": (0o600, "security.quillon", 1, "ses permissions ou ses attributs étendus ne "
+                                                                   "peuvent être donnés au fichier qui le remplace"),
+            "user attributes of a readable file": (0o600, "user.note", 0, None),
+        }
+        for index, (name, (mode, attribute, status, reason)) in enumerate(cases.items()):
+            with self.subTest(name):
+                path = self.folder_with(f"d{index}", 0o777, file_mode=mode, owner=NOBODY)
+                os.setxattr(self.path(path), attribute, b"gardee")
+                result = self.run_as(["encrypt", "text.txt", path], user=NOBODY)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(os.getxattr(self.path(path), attribute), b"gardee")
+                self.assertEqual(os.listdir(self.path(f"d{index}")), ["f.txt"])
+                if reason is None:
+                    self.assertEqual(result.stderr, "")
+                    self.assertEqual(os.stat(self.path(path)).st_mode & 0o777, mode)
+                    continue
+                self.assertIn(f"{path}: {CANNOT_WRITE} ({reason}", result.stderr)
+                self.assertIn("; il est laissé tel quel)", result.stderr)
+                self.assertEqual(self.read(path), OLD)
+
     def test_an_acl_that_cannot_be_set_refuses_the_job_with_its_reason(self):
         """In a user namespace that maps root alone, an ACL entry for user
         1000 names no user the namespace can write back."""
