@@ -78,6 +78,14 @@ enum class SafeOutputRefusal {
     // was opened, and another program has created it since; it is left as it
     // is (errno EEXIST).
     CreatedMeanwhile,
+    // Set by CommitSafeOutput: another file (or link) stands in the place of
+    // the one the output was opened to replace, a dangling link among them;
+    // it is left as it is (errno EEXIST).
+    ChangedMeanwhile,
+    // Set by CommitSafeOutput: the destination's path no longer leads to the
+    // folder the output was written in (it was renamed, or a link on the way
+    // changed); nothing is put in either (errno ESTALE).
+    FolderMoved,
 };
 
 struct SafeOutput {
@@ -130,6 +138,10 @@ struct SafeOutput {
     // fallback, or for an instant during the commit); valid when `named`.
     char temporaryName[SAFE_OUTPUT_NAME_SIZE];
     volatile bool named;
+    // What stood at the destination's name when it was opened, for a commit
+    // that replaces it: only that is replaced.
+    unsigned long long replacedDevice;
+    unsigned long long replacedInode;
 #endif
 };
 

@@ -44,6 +44,8 @@ void ClearSafeOutput(SafeOutput* output) {
     output->outputLeftAt[0] = '\0';
     output->previousLeftAt[0] = '\0';
     output->leftError = 0;
+    output->replacedDevice = 0;
+    output->replacedInode = 0;
 }
 
 // The path of `name` in the output's folder, as the user can find it: the
@@ -352,13 +354,87 @@ bool MoveNamedFileToFreeName(SafeOutput* output) {
     return errno == ENOENT && renameat(output->folder, from, output->folder, output->name) == 0;
 }
 
-// Puts the complete file in place: over the destination it replaces, or as
-// a new file where nothing stands yet.
-bool PlaceFile(SafeOutput* output) {
-    if (output->replacing) {
-        return (output->named || NameUnnamedFile(output)) &&
-               renameat(output->folder, output->temporaryName, output->folder, output->name) == 0;
+bool IsWhatWasReplaced(const SafeOutput* output, const char* name) {
+    struct stat status;
+    return fstatat(output->folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<unsigned long long>(status.st_dev) == output->replacedDevice &&
+           static_cast<unsigned long long>(status.st_ino) == output->replacedInode;
+}
+
+// Renames the named temporary file over the destination only while the
+// destination is what was opened (a file, or a dangling link): the two
+// names are exchanged at once, and what comes back is looked at; another
+// program's file put there meanwhile is given its name back. Signals are
+// held meanwhile: the handler removes the temporary name, which holds that
+// file for an instant. Where the file system cannot exchange names, a last
+// look just before the rename.
+bool ReplaceWhatWasSeen(SafeOutput* output) {
+    const char* temporary = output->temporaryName;
+    sigset_t previous;
+    HoldSignals(&previous);
+    bool replaced = false;
+    bool changed = false;
+    if (renameat2(output->folder, temporary, output->folder, output->name, RENAME_EXCHANGE) == 0) {
+        replaced = IsWhatWasReplaced(output, temporary);
+        changed = !replaced;
+        // Replaced: the old file is removed. Changed: the other file gets its
+        // name back. Where that fails, it stays under the temporary name,
+        // never removed, and said.
+        const bool ended = replaced ? unlinkat(output->folder, temporary, 0) == 0
+                                    : renameat2(output->folder, temporary, output->folder, output->name,
+                                                RENAME_EXCHANGE) == 0;
+        if (!ended) {
+            output->leftError = static_cast<unsigned long>(errno);
+            PathInFolder(output, temporary, output->previousLeftAt);
+        }
+        if (replaced || !ended) output->named = false;
+    } else if (errno == ENOENT) {
+        // Removed meanwhile: nothing of another program is there to keep.
+        replaced = MoveNamedFileToFreeName(output);
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        struct stat status;
+        if (fstatat(output->folder, output->name, &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+            replaced = MoveNamedFileToFreeName(output);
+        } else {
+            changed = !IsWhatWasReplaced(output, output->name);
+            replaced = !changed && renameat(output->folder, temporary, output->folder, output->name) == 0;
+        }
+        if (replaced) output->named = false;
     }
+    ReleaseSignals(&previous);
+    if (changed) {
+        output->refusal = SafeOutputRefusal::ChangedMeanwhile;
+        errno = EEXIST;
+    }
+    return replaced;
+}
+
+// True when the destination's path still leads to the folder the output was
+// written in, and to the same name there.
+bool PathStillLeadsHere(SafeOutput* output) {
+    static SafeOutput probe;  // large: not on the stack
+    std::memset(&probe, 0, sizeof probe);
+    std::strcpy(probe.destination, output->destination);
+    DestinationPlace place;
+    if (!LocateDestination(&probe, &place)) return false;
+    struct stat now;
+    struct stat written;
+    const bool same = fstat(probe.folder, &now) == 0 && fstat(output->folder, &written) == 0 &&
+                      now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
+                      std::strcmp(probe.name, output->name) == 0;
+    close(probe.folder);
+    return same;
+}
+
+// Puts the complete file in place: over the destination it replaces, or as
+// a new file where nothing stands yet, in the folder the path still names.
+bool PlaceFile(SafeOutput* output) {
+    if (!PathStillLeadsHere(output)) {
+        output->refusal = SafeOutputRefusal::FolderMoved;
+        errno = ESTALE;
+        return false;
+    }
+    if (output->replacing) return (output->named || NameUnnamedFile(output)) && ReplaceWhatWasSeen(output);
     const bool placed = output->named ? MoveNamedFileToFreeName(output) : LinkUnnamedFile(output, output->name);
     if (!placed && errno == EEXIST) output->refusal = SafeOutputRefusal::CreatedMeanwhile;
     return placed;
@@ -407,6 +483,8 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         return nullptr;
     }
     output->replacing = place.kind != DestinationKind::Missing || S_ISLNK(place.status.st_mode);
+    output->replacedDevice = static_cast<unsigned long long>(place.status.st_dev);
+    output->replacedInode = static_cast<unsigned long long>(place.status.st_ino);
 
     // A folder that lets nothing be removed takes a new file only as the
     // unnamed one, linked at the commit: a named temporary file would stay
@@ -439,6 +517,26 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     return stream;
 }
 
+namespace {
+
+// Ends the output by `end` (a clear by default), keeping what the commit
+// left for the caller to say.
+void KeepWhatWasLeft(SafeOutput* output, void (*end)(SafeOutput*) = ClearSafeOutput) {
+    static char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    static char previousLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    std::strcpy(outputLeftAt, output->outputLeftAt);
+    std::strcpy(previousLeftAt, output->previousLeftAt);
+    const unsigned long leftError = output->leftError;
+    const int savedErrno = errno;
+    end(output);
+    std::strcpy(output->outputLeftAt, outputLeftAt);
+    std::strcpy(output->previousLeftAt, previousLeftAt);
+    output->leftError = leftError;
+    errno = savedErrno;
+}
+
+}  // namespace
+
 bool CommitSafeOutput(SafeOutput* output) {
     if (output->direct) {
         ClearSafeOutput(output);
@@ -450,19 +548,14 @@ bool CommitSafeOutput(SafeOutput* output) {
     }
     if (!(fsync(output->file) == 0 && PlaceFile(output))) {
         const SafeOutputRefusal refusal = output->refusal;
-        DiscardSafeOutput(output);
+        KeepWhatWasLeft(output, DiscardSafeOutput);
         output->refusal = refusal;
         return false;
     }
     output->named = false;
     SyncFolder(output->folder);
     ReleaseSafeOutput(output);
-    char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
-    std::strcpy(outputLeftAt, output->outputLeftAt);
-    const unsigned long leftError = output->leftError;
-    ClearSafeOutput(output);
-    std::strcpy(output->outputLeftAt, outputLeftAt);
-    output->leftError = leftError;
+    KeepWhatWasLeft(output);
     return true;
 }
 

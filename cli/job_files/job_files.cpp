@@ -68,6 +68,10 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
                    "remplacé ni retiré";
         case SafeOutputRefusal::CreatedMeanwhile:
             return Cp1252ToUtf8(CREATED_MEANWHILE_REASON);
+        case SafeOutputRefusal::ChangedMeanwhile:
+            return Cp1252ToUtf8(CHANGED_MEANWHILE_REASON);
+        case SafeOutputRefusal::FolderMoved:
+            return Cp1252ToUtf8(FOLDER_MOVED_REASON);
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -305,7 +309,7 @@ int FinishJob(JobFiles* files) {
                 break;
             case FilesSeen::DestinationReplaced:
                 outcome = JobOutcome::CannotWrite;
-                reason = "le fichier a changé pendant le travail ; il est laissé tel quel";
+                reason = Cp1252ToUtf8(CHANGED_MEANWHILE_REASON);
                 break;
         }
     }

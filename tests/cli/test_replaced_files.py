@@ -2,10 +2,12 @@
 folder's own refusals are named as the folder's, an ACL that cannot be kept
 refuses the job with its reason, and what cannot be kept (other names, the
 owner) is said; without /proc nothing is dropped unsaid."""
+import glob
 import os
 import shutil
 import stat
 import subprocess
+import time
 import unittest
 
 from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
@@ -156,6 +158,63 @@ class ReplacedFiles(CliTestCase):
 
 
 @unittest.skipIf(ON_WINDOWS, "Linux mount namespaces")
+@unittest.skipIf(ON_WINDOWS, "Linux links and /proc")
+class ChangedDuringTheJob(CliTestCase):
+    """Another program changes the destination while the pass runs: the job
+    ends with Erreur 003 and what the other program put there is kept."""
+    BIG = b"Une ligne de texte assez longue pour que le travail dure.\n" * 1_000_000
+
+    def start_and_wait_for_output(self, destination_folder):
+        """Starts the job, and returns once its unnamed output is open in
+        `destination_folder` (the pass is about to run)."""
+        process = subprocess.Popen(command("encrypt", "text.txt", "dir/out.qL2"), cwd=self.folder,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and process.poll() is None:
+            for link in glob.glob(f"/proc/{process.pid}/fd/*"):
+                try:
+                    target = os.readlink(link)
+                except OSError:
+                    continue
+                if target.startswith(destination_folder + "/") and target.endswith("(deleted)"):
+                    return process
+            time.sleep(0.001)
+        self.fail("the job never opened its output")
+
+    def finish(self, process):
+        stderr = process.stderr.read().decode("utf-8")
+        process.stderr.close()
+        return process.wait(timeout=120), stderr
+
+    def test_a_dangling_link_replaced_by_a_file_during_the_pass_is_kept(self):
+        self.write("text.txt", self.BIG)
+        os.mkdir(self.path("dir"))
+        os.symlink("nowhere.qL2", self.path("dir/out.qL2"))
+        process = self.start_and_wait_for_output(self.path("dir"))
+        self.write("dir/other", b"another program's file")
+        os.replace(self.path("dir/other"), self.path("dir/out.qL2"))
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 1, stderr)
+        self.assertIn(f"dir/out.qL2: {CANNOT_WRITE} (le fichier a changé pendant le travail ; il est laissé tel quel)",
+                      stderr)
+        self.assertEqual(self.read("dir/out.qL2"), b"another program's file")
+        self.assertEqual(os.listdir(self.path("dir")), ["out.qL2"])
+
+    def test_a_folder_renamed_during_the_pass_receives_nothing(self):
+        self.write("text.txt", self.BIG)
+        os.mkdir(self.path("dir"))
+        process = self.start_and_wait_for_output(self.path("dir"))
+        os.rename(self.path("dir"), self.path("moved"))
+        os.mkdir(self.path("dir"))
+        self.write("dir/out.qL2", b"another program's file")
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 1, stderr)
+        self.assertIn(f"dir/out.qL2: {CANNOT_WRITE} (son dossier a été déplacé ou remplacé pendant le travail",
+                      stderr)
+        self.assertEqual(self.read("dir/out.qL2"), b"another program's file")
+        self.assertEqual(os.listdir(self.path("moved")), [])
+
+
 class WithoutProc(CliTestCase):
     """A container or a chroot without /proc: a mount namespace with an empty
     file system over /proc."""
