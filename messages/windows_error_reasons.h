@@ -39,6 +39,7 @@ inline constexpr WindowsErrorReason WINDOWS_ERROR_REASONS[] = {
     // What the system's replace of a file may say.
     {ERROR_UNABLE_TO_REMOVE_REPLACED, "le fichier \xE0 remplacer n'a pas pu \xEAtre retir\xE9"},
     {ERROR_UNABLE_TO_MOVE_REPLACEMENT, "le nouveau fichier n'a pas pu prendre la place de l'ancien"},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "le nouveau fichier n'a pas pu prendre la place de l'ancien, mis de c\xF4t\xE9"},
 };
 
 // Said of a name that Windows keeps for a device in every folder (CON, LPT1)

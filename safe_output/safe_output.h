@@ -86,6 +86,10 @@ enum class SafeOutputRefusal {
     // folder the output was written in (it was renamed, or a link on the way
     // changed); nothing is put in either (errno ESTALE).
     FolderMoved,
+    // Set by CommitSafeOutput on Windows: the system's replace failed half
+    // way; the whole output is at outputLeftAt, the replaced file at
+    // previousLeftAt when the system moved it aside; neither is deleted.
+    ReplaceIncomplete,
 };
 
 struct SafeOutput {

@@ -72,6 +72,8 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return Cp1252ToUtf8(CHANGED_MEANWHILE_REASON);
         case SafeOutputRefusal::FolderMoved:
             return Cp1252ToUtf8(FOLDER_MOVED_REASON);
+        case SafeOutputRefusal::ReplaceIncomplete:
+            return WhereTheCommitLeftFiles(output, ReasonForOutputFailure(output, error));
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;

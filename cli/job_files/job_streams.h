@@ -41,6 +41,12 @@ extern const char SCRATCH_FOLDER_SETTING[];
 // errno set when it cannot be made.
 FILE* OpenScratchFile();
 
+// The French reason why the last OpenScratchFile failed, leaving errno
+// `error`: on Windows from the system's own error code (a missing folder, a
+// full disk), which says more; `error`'s reason otherwise, and for a write
+// into the scratch file that failed later.
+std::string ReasonForScratchFailure(int error);
+
 // A second stream on the file of `stream`, sharing its position, for a pass
 // that closes the stream it is handed: the caller keeps the first. Null with
 // errno set on failure.

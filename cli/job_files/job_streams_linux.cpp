@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "reports.h"
 #include "safe_output.h"
 
 namespace {
@@ -71,6 +72,10 @@ FILE* OpenScratchFile() {
     FILE* stream = fdopen(descriptor, "w+b");
     if (stream == nullptr) CloseKeepingErrno(descriptor);
     return stream;
+}
+
+std::string ReasonForScratchFailure(int error) {
+    return ReasonForError(error);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

@@ -40,3 +40,8 @@ void SayWhatTheCommitLeft(const std::string& destination, const SafeOutput& outp
         ReportProblem(destination, Cp1252ToUtf8(PreviousLeftText(ShownName(output.previousLeftAt), reason)));
     }
 }
+
+std::string WhereTheCommitLeftFiles(const SafeOutput& output, const std::string& reason) {
+    const std::string previous = output.previousLeftAt[0] != '\0' ? ShownName(output.previousLeftAt) : "";
+    return Cp1252ToUtf8(ReplaceLeftFilesText(ShownName(output.outputLeftAt), previous, reason));
+}

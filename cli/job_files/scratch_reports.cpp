@@ -7,7 +7,7 @@
 #include "shown_names.h"
 
 void ReportScratchFolderFailure(ScratchUse use, const std::string& name, int error) {
-    const std::string reason = ReasonForError(error);
+    const std::string reason = ReasonForScratchFailure(error);
     std::string text = std::string("le dossier des fichiers temporaires (") + SCRATCH_FOLDER_SETTING +
                        ") ne peut servir" + (reason.empty() ? "" : " (" + reason + ")") + " ; ";
     if (use == ScratchUse::Source) {
