@@ -12,7 +12,7 @@
 
 #include "console.h"
 #include "progress.h"
-#include "signal_hold.h"
+#include "thread_without_signals.h"
 
 namespace {
 

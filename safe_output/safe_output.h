@@ -38,7 +38,8 @@ enum class SafeOutputRefusal {
     // folder's owner.
     UnprotectedLink,
     // A descriptor of this process (/dev/stdout, /dev/fd/N): a pass rewinds
-    // its output, so the caller writes there itself (OwnDescriptorNamedBy).
+    // its output, so the caller writes there itself (OwnDescriptorNamedBy,
+    // destination_lookup_linux.h).
     OwnDescriptor,
     // The destination's ACL could not be given to the new file (errno says
     // why; EINVAL where it names a user or group this system cannot map, as
@@ -134,7 +135,9 @@ struct SafeOutput {
     // (GetLastError) of the call that failed, which says more than errno.
     unsigned long systemError;
 #else
-    bool holding;  // folder and file below are ours (false when filled with zeros)
+    // True while `folder` and `file` are descriptors of its own, to be closed
+    // (false when filled with zeros).
+    bool ownsDescriptors;
     int folder;    // the folder that receives the output, or -1
     char name[SAFE_OUTPUT_NAME_SIZE];  // the destination's name in it, links followed
     int file;      // a descriptor of our own on the temporary file, or -1
@@ -180,8 +183,4 @@ void DiscardSafeOutput(SafeOutput* output);
 // that has a name, with async-signal-safe calls only (an unnamed one goes with
 // the process). Changes nothing else.
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output);
-
-// The descriptor of this process that `destination` names through /proc
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, whatever links lead there), or -1.
-int OwnDescriptorNamedBy(const char* destination);
 #endif

@@ -30,7 +30,7 @@ constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
 void ClearSafeOutput(SafeOutput* output) {
     output->named = false;
-    output->holding = false;
+    output->ownsDescriptors = false;
     output->direct = false;
     output->replacing = false;
     output->refusal = SafeOutputRefusal::None;
@@ -68,9 +68,9 @@ void PathInFolder(const SafeOutput* output, const char* name, char (&path)[SAFE_
 // Closes what the output holds and forgets it; an unnamed file goes with its
 // last descriptor.
 void ReleaseSafeOutput(SafeOutput* output) {
-    if (!output->holding) return;
+    if (!output->ownsDescriptors) return;
     output->named = false;
-    output->holding = false;
+    output->ownsDescriptors = false;
     if (output->file >= 0) CloseKeepingErrno(output->file);
     if (output->folder >= 0) CloseKeepingErrno(output->folder);
     output->file = -1;
@@ -463,7 +463,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
 
     DestinationPlace place;
     if (!LocateDestination(output, &place)) return nullptr;
-    output->holding = true;
+    output->ownsDescriptors = true;
     if (place.kind == DestinationKind::Folder) {
         ReleaseSafeOutput(output);
         errno = EISDIR;
@@ -542,7 +542,7 @@ bool CommitSafeOutput(SafeOutput* output) {
         ClearSafeOutput(output);
         return true;
     }
-    if (!output->holding) {
+    if (!output->ownsDescriptors) {
         errno = EBADF;
         return false;
     }
@@ -560,7 +560,7 @@ bool CommitSafeOutput(SafeOutput* output) {
 }
 
 void DiscardSafeOutput(SafeOutput* output) {
-    if (output->holding && output->named) {
+    if (output->ownsDescriptors && output->named) {
         const int savedErrno = errno;
         unlinkat(output->folder, output->temporaryName, 0);
         errno = savedErrno;
@@ -570,16 +570,5 @@ void DiscardSafeOutput(SafeOutput* output) {
 }
 
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output) {
-    if (output->holding && output->named) unlinkat(output->folder, output->temporaryName, 0);
-}
-
-int OwnDescriptorNamedBy(const char* destination) {
-    static SafeOutput probe;  // large: not on the stack
-    ClearSafeOutput(&probe);
-    if (std::strlen(destination) >= SAFE_OUTPUT_PATH_SIZE) return -1;
-    std::strcpy(probe.destination, destination);
-    DestinationPlace place;
-    if (!LocateDestination(&probe, &place)) return -1;
-    close(probe.folder);
-    return place.kind == DestinationKind::OwnDescriptor ? place.descriptor : -1;
+    if (output->ownsDescriptors && output->named) unlinkat(output->folder, output->temporaryName, 0);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "destination_lookup_linux.h"
 #include "reports.h"
 #include "safe_output.h"
 

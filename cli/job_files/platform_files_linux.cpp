@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "destination_lookup_linux.h"
 #include "reports.h"
 
 namespace {
