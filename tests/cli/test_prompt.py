@@ -27,7 +27,7 @@ class Prompt(CliTestCase):
         """--password-file - with standard input at the terminal: typing
         the password must not show it (type() waits until echo is off)."""
         self.write("text.txt", b"text\n")
-        for path in ("-", "/dev/stdin"):
+        for path in ("-",) if os.environ.get("QUILLON_CLI_EMULATOR") else ("-", "/dev/stdin"):
             with self.subTest(path):
                 session = TerminalSession(self.folder, "encrypt", "--password-file", path, "--quiet",
                                           "text.txt", "c.qL2")

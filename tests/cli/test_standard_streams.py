@@ -110,7 +110,6 @@ class StandardInputAsSource(CliTestCase):
         self.assertSucceeds(self.run_cli("decrypt", "c.qL2", "out.txt"))
         self.assertEqual(self.read("out.txt"), DECODED)
 
-    @unittest.skipIf(ON_WINDOWS, "Linux pipes and named pipes")
     @unittest.skipIf(ON_WINDOWS, "Linux names of standard input")
     def test_every_name_of_standard_input_reads_after_the_password_line(self):
         """Reopened by its name, a regular file on standard input would start
@@ -132,6 +131,7 @@ class StandardInputAsSource(CliTestCase):
         result = self.run_cli("decrypt", "--password-file", "-", "p.qL2", "-", input=b"MonMotDePasse\n")
         self.assertEqual(result.stdout, DECODED)
 
+    @unittest.skipIf(ON_WINDOWS, "Linux pipes and named pipes")
     def test_a_pipe_or_a_named_pipe_with_a_writer_is_a_source(self):
         self.write("big.txt", b"ligne de texte\n" * 200_000)  # more than a pipe holds
         self.assertSucceeds(self.run_cli("encrypt", "big.txt", "expected.qL2"))
