@@ -18,9 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cp1252.h"
+#include "cli_texts.h"
 #include "safe_output.h"
-#include "standard_stream_messages.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ void UndoOutputCopyOnInterruption(int descriptor) {
     struct stat status;
     if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return;
     copyStartSize = status.st_size;
-    const std::string notice = "quillon-cli: " + Cp1252ToUtf8(OUTPUT_COPY_UNDONE_TEXT) + "\n";
+    const std::string notice = "quillon-cli: " + CliText(Message::OutputCopyUndone) + "\n";
     copyUndoneNoticeLength = std::min(notice.size(), sizeof copyUndoneNotice);
     std::memcpy(copyUndoneNotice, notice.data(), copyUndoneNoticeLength);
     copyDescriptor.store(descriptor);

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_texts.h"
 #include "console.h"
-#include "cp1252.h"
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
 #include "options.h"
 #include "reports.h"
 #include "shown_names.h"
-#include "standard_stream_messages.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ bool ShownOnStandardOutput() {
         return true;
     }
     ReportProblem("", DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR)
-                          ? ClosedDescriptorReason(STANDARD_OUTPUT_DESCRIPTOR) + " : rien n'est affiché"
-                          : "la sortie standard n'a pas tout pris : l'affichage est incomplet");
+                          ? CliText(Message::NothingShownOutputClosed)
+                          : CliText(Message::ShownIncomplete));
     return false;
 }
 
@@ -37,7 +36,12 @@ bool ShownOnStandardOutput() {
 void ReportUnopenedStandardStream(int descriptor, int error) {
     FILE* open = !DescriptorWasClosed(2) ? stderr : !DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR) ? stdout : nullptr;
     if (open == nullptr) return;
-    const std::string text = Cp1252ToUtf8(UnopenedStandardStreamText(descriptor, ReasonForError(error)));
+    const Message closed = descriptor == 0   ? Message::StandardInputClosed
+                           : descriptor == 1 ? Message::StandardOutputClosed
+                                             : Message::StandardErrorClosed;
+    const std::string reason = ReasonForError(error);
+    const std::string text = reason.empty() ? CliText(Message::NullDeviceNotInPlace, {CliText(closed)})
+                                            : CliText(Message::NullDeviceNotInPlaceBecause, {CliText(closed), reason});
     std::fprintf(open, "quillon-cli: %s\n", text.c_str());
     std::fflush(open);
 }
@@ -47,16 +51,16 @@ void ReportUnopenedStandardStream(int descriptor, int error) {
 int main(int argc, char** argv) {
     // Before anything is opened: no file may take a standard stream's place.
     const int unopened = OpenClosedStandardStreams();
+    const int unopenedError = errno;
+    ChooseCliLanguage();
     if (unopened >= 0) {
-        ReportUnopenedStandardStream(unopened, errno);
+        ReportUnopenedStandardStream(unopened, unopenedError);
         return EXIT_JOB_FAILED;
     }
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
-        ReportUsageError("l'argument « " + ShownName(refused) +
-                         " » contient une moitié de caractère Unicode isolée, qu'aucun texte "
-                         "UTF-8 ne peut transmettre au programme");
+        ReportUsageError(CliText(Message::LoneSurrogateArgument, {ShownName(refused)}));
         return EXIT_USAGE_ERROR;
     }
 

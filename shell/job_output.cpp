@@ -7,16 +7,12 @@
 #include <string>
 
 #include "file_snapshot.h"
-#include "job_error_messages.h"
 #include "message_box.h"
 #include "quillon_engine.h"
-#include "refusal_reasons.h"
 #include "safe_output.h"
-#include "file_name_texts.h"
-#include "texts.h"
-#include "windows_error_reasons.h"
 #include "windows_paths.h"
 #include "window_progress.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -52,7 +48,7 @@ void ShowError(const char* text) {
 
 std::string MessageWithReason(const char* message, const char* reason) {
     std::string text = message;
-    if (reason[0] != '\0') text += std::string("\n\n(") + reason + ")";
+    if (reason[0] != '\0') text = WindowText(Message::ErrorWithReasonBelow, {message, reason});
     return text;
 }
 
@@ -72,10 +68,10 @@ FILE* OpenJobOutput(const wchar_t* destination) {
 }
 
 const char* OutputFailureReason() {
-    if (deviceNameRefused) return DEVICE_NAME_REASON;
-    if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
-    if (jobOutput.refusal == SafeOutputRefusal::CreatedMeanwhile) return CREATED_MEANWHILE_REASON;
-    const char* reason = WindowsErrorReasonFor(jobOutput.systemError);
+    if (deviceNameRefused) return WindowText(Message::DeviceName);
+    if (jobOutput.refusal == SafeOutputRefusal::ReadOnly) return WindowText(Message::ReadOnlyFile);
+    if (jobOutput.refusal == SafeOutputRefusal::CreatedMeanwhile) return WindowText(Message::CreatedMeanwhile);
+    const char* reason = WindowReasonForError(jobOutput.systemError);
     return reason != nullptr ? reason : "";
 }
 
@@ -89,7 +85,7 @@ void AbandonJob(const char* message) {
 bool JobGoesOn(JobStep stepDone) {
     const JobOutcome outcome = DecideJobOutcome(stepDone);
     if (outcome == JobOutcome::Done) return true;
-    AbandonJob(JobOutcomeMessage(outcome));
+    AbandonJob(WindowOutcomeText(outcome));
     return false;
 }
 
@@ -99,10 +95,10 @@ bool FinishJob() {
     if (outcome == JobOutcome::Done) {
         if (CommitSafeOutput(&jobOutput)) return true;
         outcome = JobOutcome::CannotWrite;
-        message = MessageWithReason(JobOutcomeMessage(outcome), OutputFailureReason());
+        message = MessageWithReason(WindowOutcomeText(outcome), OutputFailureReason());
     } else {
         DiscardSafeOutput(&jobOutput);
-        message = JobOutcomeMessage(outcome);
+        message = WindowOutcomeText(outcome);
     }
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();

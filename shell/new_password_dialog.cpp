@@ -6,10 +6,10 @@
 #include "container_format.h"
 #include "password_dialogs.h"
 #include "password_entry.h"
-#include "password_messages.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "window_handles.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ bool MarkEndOfNewPassword(HWND dialog) {
     if (typedMark == nullptr) return true;
     const auto kept = static_cast<std::size_t>(static_cast<const char*>(typedMark) - appState.enteredPassword);
     if (kept == 0) {
-        TellAboutPassword(dialog, EMPTY_BEFORE_END_MARK_TEXT, MB_ICONERROR);
+        TellAboutPassword(dialog, WindowText(Message::EmptyBeforeEndMark), MB_ICONERROR);
         return false;
     }
-    TellAboutPassword(dialog, EndMarkCutText(kept), MB_ICONWARNING);
+    TellAboutPassword(dialog, WindowText(CountedMessage::EndMarkCut, kept, {std::to_string(kept)}), MB_ICONWARNING);
     return true;
 }
 

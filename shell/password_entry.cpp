@@ -6,8 +6,8 @@
 
 #include "container_format.h"
 #include "message_box.h"
-#include "password_messages.h"
 #include "quillon_engine.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
             const int commandId = LOWORD(wParam);
             if (commandId == controls.acceptId) {
                 if (!ReadEntry(dialog, controls.editId)) {
-                    TellAboutPassword(dialog, PASSWORD_NOT_WINDOWS_1252_TEXT, MB_ICONERROR);
+                    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
                     SelectEntry(dialog, controls.editId);
                     return FALSE;
                 }

@@ -4,14 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cli_texts.h"
 #include "console.h"
-#include "cp1252.h"
 #include "interruption.h"
-#include "job_error_messages.h"
 #include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
-#include "refusal_reasons.h"
 #include "replace_notes.h"
 #include "reports.h"
 #include "scratch_reports.h"
@@ -23,55 +21,43 @@ namespace {
 constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
 
 void ReportOutputIsSource(const JobFiles& files) {
-    ReportProblem(files.source, "le fichier source est aussi la sortie : il serait relu à mesure "
-                                "qu'il s'écrit ; rien n'est écrit");
+    ReportProblem(files.source, CliText(Message::OutputIsSource));
 }
 
 std::string WhyNotWritable(const SafeOutput& output, int error) {
     switch (output.refusal) {
         case SafeOutputRefusal::ReadOnly:
-            return Cp1252ToUtf8(READ_ONLY_REASON);
+            return CliText(Message::ReadOnlyFile);
         case SafeOutputRefusal::UnprotectedLink:
-            return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
-                   "que le système lui-même ne suivrait pas";
+            return CliText(Message::UnprotectedLink);
         case SafeOutputRefusal::AclNotKept:
-            return "son ACL ne peut pas être donnée au fichier qui le remplace" +
-                   std::string(error == EINVAL ? " : elle nomme un utilisateur ou un groupe que ce système ne "
-                                                 "sait pas représenter (un espace de noms d'utilisateurs ?)"
-                                               : ReasonForError(error).empty() ? "" : " : " + ReasonForError(error)) +
-                   " ; il est laissé tel quel";
+            if (error == EINVAL) return CliText(Message::AclNotKeptBecause, {CliText(Message::AclNamesUnknownUser)});
+            if (ReasonForError(error).empty()) return CliText(Message::AclNotKept);
+            return CliText(Message::AclNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::FolderRefusesNewFile:
-            return "accès refusé par le dossier : il ne permet pas d'y créer de fichier, or le résultat y est "
-                   "d'abord écrit dans un nouveau fichier";
+            return CliText(Message::FolderRefusesNewFile);
         case SafeOutputRefusal::StickyFolder:
-            return "accès refusé par le dossier : dans ce dossier partagé (sticky), seul le propriétaire du "
-                   "fichier ou du dossier peut le remplacer";
+            return CliText(Message::StickyFolder);
         case SafeOutputRefusal::OthersFileInSharedFolder:
-            return "c'est le fichier d'un autre utilisateur dans un dossier partagé (sticky, ouvert à tous) : le "
-                   "résultat lui reviendrait ; il est laissé tel quel";
+            return CliText(Message::OthersFileInSharedFolder);
         case SafeOutputRefusal::AttributesNotKept:
-            return "ses permissions ou ses attributs étendus ne peuvent être donnés au fichier qui le remplace" +
-                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
-                   " ; il est laissé tel quel";
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesNotKept);
+            return CliText(Message::AttributesNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::AttributesUnreadable:
-            return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
-                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
-                   " ; il est laissé tel quel";
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesUnreadable);
+            return CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
         case SafeOutputRefusal::UnreachableLinkTarget:
-            return "c'est un lien symbolique dont la cible est hors d'atteinte (un dossier de son chemin est "
-                   "introuvable ; /proc manque-t-il ?) ; il est laissé tel quel";
+            return CliText(Message::UnreachableLinkTarget);
         case SafeOutputRefusal::OtherProcessEntry:
-            return "le chemin passe par /proc chez un autre processus : le fichier qu'il tient ouvert "
-                   "ne lui est pas pris";
+            return CliText(Message::OtherProcessEntry);
         case SafeOutputRefusal::AppendOnlyFolder:
-            return "le dossier n'accepte que des ajouts (attribut « a ») : aucun fichier n'y peut être "
-                   "remplacé ni retiré";
+            return CliText(Message::AppendOnlyFolder);
         case SafeOutputRefusal::CreatedMeanwhile:
-            return Cp1252ToUtf8(CREATED_MEANWHILE_REASON);
+            return CliText(Message::CreatedMeanwhile);
         case SafeOutputRefusal::ChangedMeanwhile:
-            return Cp1252ToUtf8(CHANGED_MEANWHILE_REASON);
+            return CliText(Message::DestinationChanged);
         case SafeOutputRefusal::FolderMoved:
-            return Cp1252ToUtf8(FOLDER_MOVED_REASON);
+            return CliText(Message::FolderMoved);
         case SafeOutputRefusal::ReplaceIncomplete:
             return WhereTheCommitLeftFiles(output, ReasonForOutputFailure(output, error));
         case SafeOutputRefusal::OwnDescriptor:
@@ -83,7 +69,6 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
 
 // Reads and changes concern the source; writes and commits, the destination.
 void ReportOutcome(JobOutcome outcome, const JobFiles& files, const std::string& reason) {
-    if (JobOutcomeMessage(outcome) == nullptr) return;
     const std::string& file = outcome == JobOutcome::CannotWrite ? files.destination : files.source;
     ReportJobError(outcome, file, reason);
 }
@@ -159,9 +144,7 @@ bool OpenStandardInputSource(JobFiles* files) {
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
             return false;
         case SourceOpening::NotRegular:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "l'entrée standard est un périphérique (un terminal ?) ; redirigez-la depuis un "
-                           "fichier ou un tube");
+            ReportJobError(JobOutcome::CannotRead, files->source, CliText(Message::StandardInputIsDevice));
             return false;
         default:
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));
@@ -264,7 +247,7 @@ bool OpenJobDestination(JobFiles* files) {
     if (!files->output.direct && !files->destinationBefore.taken &&
         SnapshotOfPath(files->destination.c_str()).taken) {
         AbandonJob(files);
-        ReportJobError(JobOutcome::CannotWrite, files->destination, Cp1252ToUtf8(CREATED_MEANWHILE_REASON));
+        ReportJobError(JobOutcome::CannotWrite, files->destination, CliText(Message::CreatedMeanwhile));
         return false;
     }
     // A device written in place could be the source only through some alias;
@@ -311,7 +294,7 @@ int FinishJob(JobFiles* files) {
                 break;
             case FilesSeen::DestinationReplaced:
                 outcome = JobOutcome::CannotWrite;
-                reason = Cp1252ToUtf8(CHANGED_MEANWHILE_REASON);
+                reason = CliText(Message::DestinationChanged);
                 break;
         }
     }

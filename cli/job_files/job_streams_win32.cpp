@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "cp1252.h"
+#include "cli_texts.h"
 #include "reports.h"
 #include "utf16.h"
 #include "windows_error_reasons.h"
@@ -75,8 +75,9 @@ FILE* OpenScratchFile() {
 }
 
 std::string ReasonForScratchFailure(int error) {
-    const char* reason = scratchSystemError != 0 ? WindowsErrorReasonFor(scratchSystemError) : nullptr;
-    return reason != nullptr ? Cp1252ToUtf8(reason) : ReasonForError(error);
+    const std::optional<Message> reason =
+        scratchSystemError != 0 ? ReasonForWindowsError(scratchSystemError) : std::nullopt;
+    return reason ? CliText(*reason) : ReasonForError(error);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

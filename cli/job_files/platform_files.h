@@ -29,11 +29,11 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream);
 // what a password line took from it. Always false on Windows.
 bool NamesStandardInput(const char* path);
 
-// The French reason why the last OpenSourceFile failed, leaving errno
+// The reason why the last OpenSourceFile failed, leaving errno
 // `error` (on Windows from the system's own error code, which says more).
 std::string ReasonForOpenFailure(int error);
 
-// The French reason why OpenSafeOutput or CommitSafeOutput failed on
+// The reason why OpenSafeOutput or CommitSafeOutput failed on
 // `output`, leaving errno `error`.
 std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 
