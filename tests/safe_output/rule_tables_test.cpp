@@ -147,6 +147,8 @@ const PlaceCase PLACE_CASES[] = {
     // get the output.
     {"another's file in the caller's sticky folder", Caller::User, 01777, Owner::Caller, true, 0666, Owner::Other,
      SafeOutputRefusal::OthersFileInSharedFolder, EPERM},
+    {"another's file in the caller's sticky folder that others may not write", Caller::User, 01775, Owner::Caller,
+     true, 0666, Owner::Other, NONE, ALLOWED},
     {"another's file in a world-writable folder that is not sticky", Caller::User, 0777, Owner::Other, true, 0666,
      Owner::Other, NONE, ALLOWED},
     {"a new file in another's sticky folder", Caller::User, 01777, Owner::Other, false, 0, Owner::Other, NONE,
