@@ -77,6 +77,8 @@ static void WriteHeader() {
     if (appState.passwordMode == PASSWORD_MODE_ON) {
         WriteOutputBytes(&MODE_PASSWORD, 1);
         WritePasswordField();
+        // A core taken during the pass must not find it.
+        ForgetEnteredPassword();
         WriteOutputBytes(&PASSWORD_FIELD_END, 1);
     } else {
         WriteOutputBytes(&MODE_NO_PASSWORD, 1);

@@ -36,8 +36,7 @@ bool ReadEntry(HWND dialog, int editId) {
 }
 
 // The dialog stays open, its entry selected, for the password to be typed again.
-void RefuseEntry(HWND dialog, int editId) {
-    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
+void SelectEntry(HWND dialog, int editId) {
     const HWND edit = GetDlgItem(dialog, editId);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -70,10 +69,14 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
             const int commandId = LOWORD(wParam);
             if (commandId == controls.acceptId) {
                 if (!ReadEntry(dialog, controls.editId)) {
-                    RefuseEntry(dialog, controls.editId);
+                    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
+                    SelectEntry(dialog, controls.editId);
                     return FALSE;
                 }
-                outcomes.accepted(dialog);
+                if (!outcomes.accepted(dialog)) {
+                    SelectEntry(dialog, controls.editId);
+                    return FALSE;
+                }
                 EndDialog(dialog, 0);
             } else if (commandId == controls.cancelId) {
                 outcomes.cancelled();

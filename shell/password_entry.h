@@ -18,8 +18,10 @@ struct PasswordDialogControls {
 
 struct PasswordDialogOutcomes {
     // After the entry has been read: at most 29 characters, ended by a NUL,
-    // the bytes behind it spaces. The dialog is still open.
-    void (*accepted)(HWND dialog);
+    // the bytes behind it spaces. The dialog is still open: false keeps it
+    // so, the entry selected for another to be typed (the outcome has told
+    // the user why).
+    bool (*accepted)(HWND dialog);
     // "Annuler", the close box or Alt+F4.
     void (*cancelled)();
 };

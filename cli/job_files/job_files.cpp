@@ -42,6 +42,11 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return CliText(Message::FolderRefusesNewFile);
         case SafeOutputRefusal::StickyFolder:
             return CliText(Message::StickyFolder);
+        case SafeOutputRefusal::OthersFileInSharedFolder:
+            return CliText(Message::OthersFileInSharedFolder);
+        case SafeOutputRefusal::AttributesNotKept:
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesNotKept);
+            return CliText(Message::AttributesNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::AttributesUnreadable:
             if (ReasonForError(error).empty()) return CliText(Message::AttributesUnreadable);
             return CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
@@ -53,6 +58,12 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return CliText(Message::AppendOnlyFolder);
         case SafeOutputRefusal::CreatedMeanwhile:
             return CliText(Message::CreatedMeanwhile);
+        case SafeOutputRefusal::ChangedMeanwhile:
+            return CliText(Message::DestinationChanged);
+        case SafeOutputRefusal::FolderMoved:
+            return CliText(Message::FolderMoved);
+        case SafeOutputRefusal::ReplaceIncomplete:
+            return WhereTheCommitLeftFiles(output, ReasonForOutputFailure(output, error));
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -201,7 +212,8 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
         return false;
     }
 
-    const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
+    const bool fromStandardInput = config.source == STANDARD_INPUT_NAME || NamesStandardInput(config.source.c_str());
+    const bool opened = fromStandardInput ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
     if (files->sourceWatch.first.taken) {
         // Asked of the open files, not of their snapshots: where Windows does
@@ -316,10 +328,12 @@ int FinishJob(JobFiles* files) {
     EndFileWatch(&files->sourceWatch);
     if (files->outputDescriptor >= 0) {
         errno = 0;
+        if (outcome == JobOutcome::Done) UndoOutputCopyOnInterruption(files->outputDescriptor);
         if (outcome == JobOutcome::Done && !CopyScratchToOutput(*files)) {
             outcome = JobOutcome::CannotWrite;
             reason = ReasonForError(errno);
         }
+        UndoOutputCopyOnInterruption(-1);
         CloseScratch(files);
     } else {
         if (outcome == JobOutcome::Done) {
@@ -330,6 +344,7 @@ int FinishJob(JobFiles* files) {
                 reason = WhyNotWritable(files->output, errno);
             } else {
                 SayWhatWasNotKept(files->destination, notes);
+                SayWhatTheCommitLeft(files->destination, files->output);
             }
         } else {
             DiscardSafeOutput(&files->output);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "destination_lookup_linux.h"
 #include "reports.h"
 
 namespace {
@@ -73,12 +74,20 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     return opening;
 }
 
+bool NamesStandardInput(const char* path) {
+    return OwnDescriptorNamedBy(path) == STDIN_FILENO;
+}
+
 std::string ReasonForOpenFailure(int error) {
     return ReasonForError(error);
 }
 
 std::string ReasonForOutputFailure(const SafeOutput& /*output*/, int error) {
     return ReasonForError(error);
+}
+
+std::string ReasonForSystemCode(unsigned long code) {
+    return code == 0 ? std::string() : ReasonForError(static_cast<int>(code));
 }
 
 FILE* OpenForReading(const char* path) {

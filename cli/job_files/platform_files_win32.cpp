@@ -57,6 +57,10 @@ SourceOpening OpenSourceFile(const char* path, FILE** stream) {
     return SourceOpening::Failed;
 }
 
+bool NamesStandardInput(const char* /*path*/) {
+    return false;
+}
+
 std::string ReasonForOpenFailure(int error) {
     return ReasonForSystemError(sourceOpenError, error);
 }
@@ -68,6 +72,10 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error) {
         return CliText(Message::DeviceName);
     }
     return ReasonForSystemError(output.systemError, error);
+}
+
+std::string ReasonForSystemCode(unsigned long code) {
+    return code == 0 ? std::string() : ReasonForSystemError(static_cast<DWORD>(code), 0);
 }
 
 FILE* OpenForReading(const char* path) {

@@ -35,6 +35,12 @@ FAILURES = {
         {"t.txt": b"t\n", "pw": b"x" * 30 + b"\n"}, ["encrypt", "--password-file", "pw", "t.txt", "c.qL2"], 1,
         "quillon-cli: pw: le mot de passe a 30 caractères ; 29 au plus sont permis\n",
         "quillon-cli: pw: the password has 30 characters; at most 29 are allowed\n"),
+    "a new password the end mark empties": (
+        {"t.txt": b"t\n", "pw": "£ab\n".encode("utf-8")}, ["encrypt", "--password-file", "pw", "t.txt", "out.txt"], 1,
+        "quillon-cli: pw: le mot de passe commence par « £ », qui le termine : il serait vide, et un mot de passe "
+        "vide ne protège rien ; choisissez-en un dont le premier caractère n'est pas « £ »\n",
+        "quillon-cli: pw: the password begins with “£”, which ends it: it would be empty, and an empty password "
+        "protects nothing; choose one whose first character is not “£”\n"),
     "no command": (
         {}, [], 2,
         "quillon-cli: il manque la commande (encrypt ou decrypt)\nEssayez « quillon-cli --help » pour l'aide.\n",
@@ -91,8 +97,6 @@ if not ON_WINDOWS:
 END_MARK = "quillon-cli: attention : le caractère « £ » termine un mot de passe ; "
 END_MARK_EN = "quillon-cli: warning: the character “£” ends a password; "
 END_MARKS = {
-    "£ab": (END_MARK + "aucun caractère ne le précède : le mot de passe est vide\n",
-            END_MARK_EN + "no character comes before it: the password is empty\n"),
     "a£b": (END_MARK + "seul le caractère qui le précède compte\n",
             END_MARK_EN + "only the character before it counts\n"),
     "abc£": (END_MARK + "seuls les 3 caractères qui le précèdent comptent\n",

@@ -82,6 +82,35 @@ TEST_F(PasswordEntry, AnEndMarkInANewPasswordIsToldBeforeWritingAndEndsThePasswo
     EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &kept));
 }
 
+// Catches a '£' typed first, which would cut the password to nothing and
+// make a container that opens with an empty entry, and a dialog that closes
+// on it rather than taking another.
+TEST_F(PasswordEntry, AnEndMarkTypedFirstIsRefusedAndTheDialogStaysOpen) {
+    const std::string kept = "ok";
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    TogglePasswordBox();
+    HWND dialog = StartJobToPasswordDialog(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"));
+    ASSERT_NE(dialog, nullptr);
+    TypeCharacters(L"\u00A3cd");
+    PressKeys({VK_RETURN});
+    HWND box = WaitForMessageBox(quillon);
+    ASSERT_NE(box, nullptr) << "the entry was not refused";
+    EXPECT_EQ(MessageBoxText(box),
+              "Le mot de passe commence par \xAB \xA3 \xBB, qui le termine : il serait vide, et un mot de passe vide "
+              "ne prot\xE8ge rien ; choisissez-en un dont le premier caract\xE8re n'est pas \xAB \xA3 \xBB.");
+    Press(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitForDialogToClose(box));
+    ASSERT_TRUE(IsWindow(dialog)) << "the dialog closed";
+    EXPECT_FALSE(FileExists(Path("lettre.qL2")));
+    // The refused entry is selected: the next keys replace it.
+    TypeCharacters(L"ok");
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitForDialogToClose(dialog));
+    WaitForJobEnd();
+    ExpectNoDialog();
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT, &kept));
+}
+
 // Catches a character outside Windows-1252 replaced by a look-alike or a '?'
 // (a password that quillon-cli could never give), a dialog that closes on
 // it, and an entry that cannot be typed again.
