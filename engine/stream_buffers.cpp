@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app_state.h"
+#include "codec_forms.h"
 #include "line_end_scan.h"
 
 namespace {
@@ -122,29 +123,9 @@ int ReadInputChar() {
 }
 
 // The CR LF pairs in `bytes` (at most a block of them), one of which may have
-// begun with the CR that ended the bytes before (*carriageReturnBefore), and
-// whether an LF follows no CR. Each byte is judged from itself and the byte
-// before, with nothing carried from one to the next, so that the compiler
-// tests sixteen at a time; the LF that follows no CR is an OR, not a count,
-// which costs no widening of the bytes' results.
-struct LineEndCounts {
-    uint32_t pairs;
-    bool bareLineFeed;
-};
-
+// begun with the CR that ended the bytes before, in the form in use.
 static LineEndCounts CountLineEnds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
-    if (count == 0) return {0, false};
-    const bool lineFeedFirst = bytes[0] == '\n';
-    uint32_t pairs = *carriageReturnBefore && lineFeedFirst;
-    unsigned char bare = !*carriageReturnBefore && lineFeedFirst;
-    for (std::size_t i = 1; i < count; ++i) {
-        const unsigned char lineFeed = bytes[i] == '\n';
-        const unsigned char afterCarriageReturn = bytes[i - 1] == '\r';
-        pairs += lineFeed & afterCarriageReturn;
-        bare |= lineFeed & (afterCarriageReturn ^ 1u);
-    }
-    *carriageReturnBefore = bytes[count - 1] == '\r';
-    return {pairs, bare != 0};
+    return LoopsInUse().countLineEnds(bytes, count, carriageReturnBefore);
 }
 
 int64_t CountInputToEnd(bool* bareLineFeedFound) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec_forms.h"
 #include "decoder.h"
 #include "engine_test_support.h"
 
@@ -135,17 +136,26 @@ PassEnd RunPass(bool decrypting, const std::string& input, const ProgressDisplay
     return end;
 }
 
-// Both forms of the pass on `input`, for every read size, against the plain
-// pass, which the form without positions matches but for the calls.
+// Both forms of the pass on `input`, for every read size and with every form
+// of the inner loops that the processor runs, against the plain pass, which
+// the form without positions matches but for the calls.
 void ExpectBothFormsArePlain(bool decrypting, const std::string& input) {
     const PassEnd plain = RunPass(decrypting, input, nullptr);
     PassEnd unshown = plain;
     unshown.calls.clear();
-    for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
-        SetInputBlockSize(blockSize);
-        EXPECT_EQ(RunPass(decrypting, input, &recordingCalls), plain) << input.size() << " bytes, reads of " << blockSize;
-        EXPECT_EQ(RunPass(decrypting, input, &noPositions), unshown) << input.size() << " bytes, reads of " << blockSize;
+    for (int f = 0; f < CODEC_FORM_COUNT; ++f) {
+        const auto form = static_cast<CodecForm>(f);
+        if (!ProcessorRunsForm(form)) continue;
+        UseCodecForm(form);
+        for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
+            SetInputBlockSize(blockSize);
+            EXPECT_EQ(RunPass(decrypting, input, &recordingCalls), plain)
+                << input.size() << " bytes, reads of " << blockSize << ", " << CodecFormName(form);
+            EXPECT_EQ(RunPass(decrypting, input, &noPositions), unshown)
+                << input.size() << " bytes, reads of " << blockSize << ", " << CodecFormName(form);
+        }
     }
+    UseCodecForm(ChooseCodecForm(nullptr));
     SetInputBlockSize(STREAM_BLOCK_SIZE);
 }
 
