@@ -1,7 +1,8 @@
 // The passes' inner loops 64 bytes at a time with AVX-512 (BW, VL and VBMI):
-// the code table's lookups as byte permutes over 128-byte tables, the
+// the code table's lookups as byte permutes over 128-byte tables; a decoded
 // group's bytes kept by a mask and packed by a compress of 32-bit lanes
-// (byte compress is VBMI2, which processors with VBMI may lack). Compiled for
+// (byte compress is VBMI2, which processors with VBMI may lack), an encoded
+// group's codes packed by a byte shuffle for each eight of them. Compiled for
 // any processor: only these functions use the instructions, and only once
 // codec_forms.cpp has seen the processor run them.
 #include <immintrin.h>
@@ -105,6 +106,28 @@ constexpr EncodeTables BuildEncodeTables() {
 
 constexpr EncodeTables ENCODE_TABLES = BuildEncodeTables();
 
+// For eight text bytes whose codes are interleaved, first byte then second,
+// in sixteen bytes: the byte shuffle that keeps each first byte, and each
+// second byte where bit i of the index says that code i has two.
+struct alignas(16) CodePacking {
+    unsigned char shuffle[256][16];
+};
+
+constexpr CodePacking BuildCodePacking() {
+    CodePacking t{};
+    for (int twos = 0; twos < 256; ++twos) {
+        int at = 0;
+        for (int i = 0; i < 8; ++i) {
+            t.shuffle[twos][at++] = static_cast<unsigned char>(2 * i);
+            if ((twos >> i) & 1) t.shuffle[twos][at++] = static_cast<unsigned char>(2 * i + 1);
+        }
+        while (at < 16) t.shuffle[twos][at++] = 0x80;  // a zero byte, stored and then written over
+    }
+    return t;
+}
+
+constexpr CodePacking CODE_PACKING = BuildCodePacking();
+
 struct Table128 {
     __m512i low, high;
 };
@@ -118,8 +141,8 @@ AVX512_VBMI_FORM inline __m512i Lookup(const Table128& table, __m512i bytes) {
     return _mm512_permutex2var_epi8(table.low, bytes, table.high);
 }
 
-// Puts the bytes of `chunk` (the CHUNK bytes of lane C of `bytes`) whose
-// bits are set in `keep`, in order, at `out`: exactly those, nothing past.
+// Puts the bytes of lane C of `bytes` whose bits are set in `keep`, in
+// order, at `out`: exactly those, nothing past them.
 template <int C>
 AVX512_VBMI_FORM inline unsigned char* PutKept(unsigned char* out, __m512i bytes, uint64_t keep) {
     const auto lanes = static_cast<__mmask16>(keep >> (C * CHUNK));
@@ -127,7 +150,8 @@ AVX512_VBMI_FORM inline unsigned char* PutKept(unsigned char* out, __m512i bytes
     // which the compiler takes for a use of an uninitialized value.
     const __m512i wide = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm512_maskz_extracti32x4_epi32(0xF, bytes, C));
     const unsigned count = static_cast<unsigned>(__builtin_popcount(lanes));
-    _mm512_mask_cvtepi32_storeu_epi8(out, static_cast<__mmask16>((1u << count) - 1), _mm512_maskz_compress_epi32(lanes, wide));
+    _mm512_mask_cvtepi32_storeu_epi8(out, static_cast<__mmask16>((1u << count) - 1),
+                                     _mm512_maskz_compress_epi32(lanes, wide));
     return out + count;
 }
 
@@ -187,6 +211,29 @@ AVX512_VBMI_ENTRY DecodedGroups Avx512VbmiDecodeGroups(const unsigned char* body
     return {body + pairCarried, out, tokens};  // a carried second character is decoded with its pair
 }
 
+// The shuffles of the four lanes' halves whose eight bits of `twos` start at
+// bit `first` of the lane.
+AVX512_VBMI_FORM inline __m512i PackingOf(uint64_t twos, int first) {
+    const auto entry = [twos, first](int lane) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(CODE_PACKING.shuffle[(twos >> (16 * lane + first)) & 0xFF]));
+    };
+    __m512i shuffles = _mm512_zextsi128_si512(entry(0));
+    shuffles = _mm512_inserti32x4(shuffles, entry(1), 1);
+    shuffles = _mm512_inserti32x4(shuffles, entry(2), 2);
+    return _mm512_inserti32x4(shuffles, entry(3), 3);
+}
+
+// Puts the codes packed in lane C of `packed`, which take 8 + the set bits
+// of their eight bits of `twos` bytes, at `out`, storing the whole lane: the
+// group's codes and those stores stay within the two bytes per text byte
+// that the caller's room holds, and a masked store of the codes alone makes
+// the encode a quarter slower (bench/codec_timer).
+template <int C>
+AVX512_VBMI_FORM inline unsigned char* PutPackedLane(unsigned char* out, __m512i packed, uint64_t twos, int first) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_maskz_extracti32x4_epi32(0xF, packed, C));
+    return out + 8 + __builtin_popcount(static_cast<unsigned>((twos >> (16 * C + first)) & 0xFF));
+}
+
 AVX512_VBMI_ENTRY unsigned char* Avx512VbmiEncode(unsigned char* out, const unsigned char* text,
                                                   const unsigned char* end) {
     const Table128 firstLow = LoadTable(ENCODE_TABLES.first), firstHigh = LoadTable(ENCODE_TABLES.first + 128);
@@ -196,23 +243,19 @@ AVX512_VBMI_ENTRY unsigned char* Avx512VbmiEncode(unsigned char* out, const unsi
         const __mmask64 high = _mm512_movepi8_mask(bytes);
         const __m512i first = _mm512_mask_mov_epi8(Lookup(firstLow, bytes), high, Lookup(firstHigh, bytes));
         const __m512i second = _mm512_mask_mov_epi8(Lookup(secondLow, bytes), high, Lookup(secondHigh, bytes));
-        // Each 128-bit lane: the low interleave holds the codes of its first
-        // eight bytes, the high one of the last eight; a first byte is always
-        // kept, a second one when it is not 0.
-        const __m512i kept = _mm512_movm_epi8(_mm512_test_epi8_mask(second, second));
-        const __m512i all = _mm512_set1_epi8(-1);
-        const uint64_t keepLow = _mm512_movepi8_mask(_mm512_unpacklo_epi8(all, kept));
-        const uint64_t keepHigh = _mm512_movepi8_mask(_mm512_unpackhi_epi8(all, kept));
-        const __m512i low = _mm512_unpacklo_epi8(first, second);
-        const __m512i highCodes = _mm512_unpackhi_epi8(first, second);
-        out = PutKept<0>(out, low, keepLow);
-        out = PutKept<0>(out, highCodes, keepHigh);
-        out = PutKept<1>(out, low, keepLow);
-        out = PutKept<1>(out, highCodes, keepHigh);
-        out = PutKept<2>(out, low, keepLow);
-        out = PutKept<2>(out, highCodes, keepHigh);
-        out = PutKept<3>(out, low, keepLow);
-        out = PutKept<3>(out, highCodes, keepHigh);
+        const uint64_t twos = _mm512_test_epi8_mask(second, second);
+        // In each 128-bit lane the low interleave holds the codes of its first
+        // eight bytes, the high one of its last eight.
+        const __m512i low = _mm512_shuffle_epi8(_mm512_unpacklo_epi8(first, second), PackingOf(twos, 0));
+        const __m512i highCodes = _mm512_shuffle_epi8(_mm512_unpackhi_epi8(first, second), PackingOf(twos, 8));
+        out = PutPackedLane<0>(out, low, twos, 0);
+        out = PutPackedLane<0>(out, highCodes, twos, 8);
+        out = PutPackedLane<1>(out, low, twos, 0);
+        out = PutPackedLane<1>(out, highCodes, twos, 8);
+        out = PutPackedLane<2>(out, low, twos, 0);
+        out = PutPackedLane<2>(out, highCodes, twos, 8);
+        out = PutPackedLane<3>(out, low, twos, 0);
+        out = PutPackedLane<3>(out, highCodes, twos, 8);
     }
     return PlainEncode(out, text, end);
 }

@@ -1,6 +1,6 @@
 // EncryptionPass and DecryptionPass, both forms of each (for a display that
 // takes positions and for one that takes none), held to the plain pass:
-// characters read one at a time, an AdvanceProgress after each read as the
+// characters read one at a time, a ReferenceAdvanceProgress after each read as the
 // passes advance, and EncodeChar or DecodeByte for each character. Every
 // read size from one byte up cuts blocks, token groups, code pairs, CR LF
 // pairs and stretches of exact progress steps in other places.
@@ -70,7 +70,7 @@ std::string PlainEncryptionBody() {
     for (;;) {
         const int character = ReadInputChar();
         appState.currentChar = static_cast<signed char>(character);
-        AdvanceProgress();
+        ReferenceAdvanceProgress();
         if (character == EOF) return output;
         const Code code = EncodeChar(CodeVariant::Content, static_cast<unsigned char>(character));
         output += code.length == 0 ? std::string(1, static_cast<char>(character)) : std::string(code.text, code.length);
@@ -86,7 +86,7 @@ std::string PlainDecryptionBody() {
         // end; the second character of a pair does not.
         if (decoder.state == DecodeState::Ready || character == EOF) {
             appState.currentChar = static_cast<signed char>(character);
-            AdvanceProgress();
+            ReferenceAdvanceProgress();
         }
         if (character == EOF) return output;
         const int decoded = DecodeByte(decoder, static_cast<unsigned char>(character));
