@@ -155,18 +155,6 @@ AVX512_VBMI_FORM inline unsigned char* PutKept(unsigned char* out, __m512i bytes
     return out + count;
 }
 
-// The tokens of chunk C of a group. With CR LF line ends a decoded newline
-// takes two bytes: a chunk that puts one out goes token by token.
-template <int C>
-AVX512_VBMI_FORM inline unsigned char* PutChunkTokens(unsigned char* out, const unsigned char* group, __m512i values,
-                                                      uint64_t starts, uint64_t keep, uint64_t lineEnds) {
-    if (TEXT_LINE_ENDS_ARE_CRLF && ((lineEnds >> (C * CHUNK)) & 0xFFFFu) != 0) {
-        const auto chunkStarts = static_cast<uint32_t>((starts >> (C * CHUNK)) & 0xFFFFu);
-        return PutGroupTokens(out, group + C * CHUNK, chunkStarts, [](unsigned char) {});
-    }
-    return PutKept<C>(out, values, keep);
-}
-
 AVX512_VBMI_ENTRY DecodedGroups Avx512VbmiDecodeGroups(const unsigned char* body, const unsigned char* end,
                                                        unsigned char* out) {
     const Table128 secondIndex = LoadTable(DECODE_TABLES.secondIndex);
@@ -201,10 +189,31 @@ AVX512_VBMI_ENTRY DecodedGroups Avx512VbmiDecodeGroups(const unsigned char* body
         const uint64_t keep = starts & ~silent;
         const uint64_t lineEnds =
             TEXT_LINE_ENDS_ARE_CRLF ? keep & _mm512_cmpeq_epi8_mask(values, _mm512_set1_epi8('\n')) : 0;
-        out = PutChunkTokens<0>(out, body, values, starts, keep, lineEnds);
-        out = PutChunkTokens<1>(out, body, values, starts, keep, lineEnds);
-        out = PutChunkTokens<2>(out, body, values, starts, keep, lineEnds);
-        out = PutChunkTokens<3>(out, body, values, starts, keep, lineEnds);
+        if (lineEnds == 0) {
+            out = PutKept<0>(out, values, keep);
+            out = PutKept<1>(out, values, keep);
+            out = PutKept<2>(out, values, keep);
+            out = PutKept<3>(out, values, keep);
+        } else {
+            // Two places for each token, its byte or a CR then the LF of a
+            // decoded newline, interleaved in each lane as the encode's
+            // codes are: the low interleave holds the lane's first eight
+            // tokens, the high one its last eight.
+            const __m512i firsts = _mm512_mask_mov_epi8(values, lineEnds, _mm512_set1_epi8('\r'));
+            const __m512i lineFeeds = _mm512_set1_epi8('\n');
+            const __m512i low = _mm512_unpacklo_epi8(firsts, lineFeeds), high = _mm512_unpackhi_epi8(firsts, lineFeeds);
+            const __m512i kept = _mm512_movm_epi8(keep), keptLineEnds = _mm512_movm_epi8(lineEnds);
+            const uint64_t keepLow = _mm512_movepi8_mask(_mm512_unpacklo_epi8(kept, keptLineEnds));
+            const uint64_t keepHigh = _mm512_movepi8_mask(_mm512_unpackhi_epi8(kept, keptLineEnds));
+            out = PutKept<0>(out, low, keepLow);
+            out = PutKept<0>(out, high, keepHigh);
+            out = PutKept<1>(out, low, keepLow);
+            out = PutKept<1>(out, high, keepHigh);
+            out = PutKept<2>(out, low, keepLow);
+            out = PutKept<2>(out, high, keepHigh);
+            out = PutKept<3>(out, low, keepLow);
+            out = PutKept<3>(out, high, keepHigh);
+        }
         tokens += static_cast<uint64_t>(__builtin_popcountll(starts));
         body += GROUP;
     }

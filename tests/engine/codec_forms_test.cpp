@@ -4,6 +4,7 @@
 // contract gives (so that the sanitizers see any read or write past them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ constexpr std::size_t PLACES = WIDEST_GROUP;  // every place against the widest 
 // room ends: `room` bytes in all.
 std::vector<unsigned char> Placed(const std::string& bytes, std::size_t place, std::size_t room) {
     std::vector<unsigned char> buffer(place + room);
-    std::memcpy(buffer.data() + place, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.begin() + static_cast<std::ptrdiff_t>(place));
     return buffer;
 }
 
