@@ -189,7 +189,7 @@ AVX512_VBMI_ENTRY DecodedGroups Avx512VbmiDecodeGroups(const unsigned char* body
         const uint64_t keep = starts & ~silent;
         const uint64_t lineEnds =
             TEXT_LINE_ENDS_ARE_CRLF ? keep & _mm512_cmpeq_epi8_mask(values, _mm512_set1_epi8('\n')) : 0;
-        if (lineEnds == 0) {
+        if (!TEXT_LINE_ENDS_ARE_CRLF) {
             out = PutKept<0>(out, values, keep);
             out = PutKept<1>(out, values, keep);
             out = PutKept<2>(out, values, keep);
@@ -198,7 +198,9 @@ AVX512_VBMI_ENTRY DecodedGroups Avx512VbmiDecodeGroups(const unsigned char* body
             // Two places for each token, its byte or a CR then the LF of a
             // decoded newline, interleaved in each lane as the encode's
             // codes are: the low interleave holds the lane's first eight
-            // tokens, the high one its last eight.
+            // tokens, the high one its last eight. Taken for every group,
+            // also one with no newline: a branch on it, mispredicted at
+            // random, made the decode slower (bench/codec_timer).
             const __m512i firsts = _mm512_mask_mov_epi8(values, lineEnds, _mm512_set1_epi8('\r'));
             const __m512i lineFeeds = _mm512_set1_epi8('\n');
             const __m512i low = _mm512_unpacklo_epi8(firsts, lineFeeds), high = _mm512_unpackhi_epi8(firsts, lineFeeds);
