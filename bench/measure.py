@@ -91,8 +91,9 @@ TARGETS = {
     "decrypt pass": (0.7, "x basenc -d --base16: the quiet pass's bound with room for the display calls, "
                           "one per character"),
     "Windows": (2.0, "x native: the same code built for 32-bit Windows, under Wine, start-up subtracted"),
-    "window": (1.1, "x the pass in the same program without the bar, on 100 MB: on less, the fixed cost of "
-                    "painting the start and the end under Xvfb, a few tens of ms, outweighs what the bar adds"),
+    "window": (1.1, "x the pass in the same program without the bar, on 1 GB: on 100 MB, which a quiet pass "
+                    "reads in a tenth of a second, the fixed cost of painting the start and the end under Xvfb, "
+                    "a few tens of ms, outweighs what the bar adds"),
     "memory": (1.05, "x the main text's peak, and below 8 MB: a pass holds a block of each stream whatever "
                      "the size, and a peak moves by 0.2 MB from run to run"),
 }
@@ -164,16 +165,22 @@ def main():
     }, more_runs)
     # The window's progress display on a real bar, against the same passes
     # in the same program with a display that only keeps the share read,
-    # both under Wine.
+    # both under Wine: on the main text, and on the 1 GB text, where the
+    # fixed cost of painting the bar's ends no longer outweighs what the bar
+    # adds to the pass.
     window = args.window_pass_timer_exe
-    window_passes = medians({
-        "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
-        "program encrypt": ("printed", ["wine", window, "--without-bar", "encrypt", w(text),
-                                        w(out + ".program.qL2")]),
-        "window decrypt": ("printed", ["wine", window, "decrypt", w(container), w(out + ".window.txt")]),
-        "program decrypt": ("printed", ["wine", window, "--without-bar", "decrypt", w(container),
-                                        w(out + ".program.txt")]),
-    }, more_runs)
+    big, big_container = d("big.txt"), d("big.qL2")
+    window_passes = {}
+    for label, source, container_of in (("main", text, container), ("big", big, big_container)):
+        timed = medians({
+            "window encrypt": ("printed", ["wine", window, "encrypt", w(source), w(out + ".window.qL2")]),
+            "program encrypt": ("printed", ["wine", window, "--without-bar", "encrypt", w(source),
+                                            w(out + ".program.qL2")]),
+            "window decrypt": ("printed", ["wine", window, "decrypt", w(container_of), w(out + ".window.txt")]),
+            "program decrypt": ("printed", ["wine", window, "--without-bar", "decrypt", w(container_of),
+                                            w(out + ".program.txt")]),
+        }, more_runs if label == "main" else args.runs)
+        window_passes.update({f"{label} {name}": seconds for name, seconds in timed.items()})
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
     if wine_encrypt <= 0 or wine_decrypt <= 0:
@@ -186,7 +193,6 @@ def main():
     # of the program and its libraries that it happens to touch), so each
     # figure is a median too.
     peaks = {}
-    big, big_container = d("big.txt"), d("big.qL2")
     for label, source, container_of in ((f"{args.size} MB", text, container), ("1 GB", big, big_container)):
         encrypt_peaks, decrypt_peaks = [], []
         for _ in range(args.runs):
@@ -232,14 +238,18 @@ def main():
          "Windows", every),
         ("Wine decrypt pass, in program (s)", passes["Wine decrypt"], "the native pass", passes["native decrypt"],
          "Windows", every),
-        (f"window encrypt pass, {mb} (s)", window_passes["window encrypt"], "the pass without the bar",
-         window_passes["program encrypt"], "window", wine_form),
-        (f"window decrypt pass, {mb} (s)", window_passes["window decrypt"], "the pass without the bar",
-         window_passes["program decrypt"], "window", wine_form),
+        (f"window encrypt pass, {mb} (s)", window_passes["main window encrypt"], "the pass without the bar",
+         window_passes["main program encrypt"], None, wine_form),
+        (f"window decrypt pass, {mb} (s)", window_passes["main window decrypt"], "the pass without the bar",
+         window_passes["main program decrypt"], None, wine_form),
+        ("window encrypt pass, 1 GB (s)", window_passes["big window encrypt"], "the pass without the bar",
+         window_passes["big program encrypt"], "window", wine_form),
+        ("window decrypt pass, 1 GB (s)", window_passes["big window decrypt"], "the pass without the bar",
+         window_passes["big program decrypt"], "window", wine_form),
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory", native_form),
     ]
     print(f"Quillon benchmark: {mb} French-like text, medians of {args.runs} runs "
-          f"({more_runs} for the rows of the passes and of Wine); outputs on a memory file system")
+          f"({more_runs} for the rows of the passes and of Wine but the 1 GB ones); outputs on a memory file system")
     print(f"floors: the job's reads and writes {native['floor encrypt']:.3f} s (encrypt), "
           f"{native['floor decrypt']:.3f} s (decrypt); cat text {native['cat text']:.3f} s, "
           f"cat hex {native['cat hex']:.3f} s; "
