@@ -11,6 +11,10 @@
 
 #include "cli_texts.h"
 #include "console.h"
+#if defined(__linux__)
+#include "kernel_count.h"
+#include "stream_buffers.h"
+#endif
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
         return EXIT_USAGE_ERROR;
     }
     PrepareForInterruptions();
+#if defined(__linux__)
+    CountBytesWith(CountBytesInKernel);
+#endif
     switch (config.command) {
         case CliCommand::Help:
             PrintHelp();

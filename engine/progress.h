@@ -47,17 +47,11 @@ void CountCharacters();
 // its one advance shows a full bar); progressTotal = 0. The display is untouched.
 void StartProgress();
 
-// progressTotal += progressStep in 32-bit real arithmetic, then
-// SetBarPosition(progressTotal truncated toward zero), for a display that
-// takes positions. The plain form of the advance, which the passes' runs below
-// must equal.
-inline void AdvanceProgress() {
-    appState.progressTotal = appState.progressTotal + appState.progressStep;
-    appState.progressDisplay->SetBarPosition(static_cast<int32_t>(appState.progressTotal));
-}
-
-// The same accounting for a pass's body loop, with the same calls and the
-// same totals, cheap enough to run at every byte (progress.cpp says how).
+// The accounting of a pass's advances: each advance is progressTotal +=
+// progressStep in 32-bit real arithmetic, then SetBarPosition(progressTotal
+// truncated toward zero) for a display that takes positions; done so that it
+// is cheap enough to run at every byte (progress.cpp says how), with the same
+// calls and the same totals as those plain adds.
 // BeginProgressRun starts a run from appState's step and total. For a display
 // that takes positions the pass advances it after each read through
 // AdvanceProgressRun, or a block's reads at once through
@@ -97,7 +91,7 @@ inline void AdvanceInStretch(ProgressRun& run, int charRead) {
 }
 }  // namespace progress_detail
 
-// Exactly AdvanceProgress, given the character just read: progressTotal and
+// One advance, given the character just read: progressTotal and
 // currentChar are stored before the display's call, so that a display that
 // reads them finds them current.
 inline void AdvanceProgressRun(ProgressRun& run, int charRead) {

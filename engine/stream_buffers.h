@@ -56,6 +56,14 @@ int ReadInputChar();
 // appState.readFailed.
 int64_t CountInputToEnd(bool* bareLineFeedFound);
 
+// A count of the bytes from where `stream` stands to its end that has the
+// system read them without copying them here, for a platform that can: it
+// returns the bytes and leaves the FILE at the end, or returns -1 having
+// read nothing and moved nothing, for a stream it cannot count so. Where
+// texts have LF line ends CountInputToEnd asks it first. None by default.
+using SystemByteCount = int64_t (*)(FILE* stream);
+void CountBytesWith(SystemByteCount count);
+
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.
 // Returns the number of characters read (as TakeInputBlock counts them), or
