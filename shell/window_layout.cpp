@@ -92,7 +92,7 @@ HFONT GuiFontFor(int dpi) {
     return made != nullptr ? made : stock;
 }
 
-// The icon holds one 32 x 32 image, which Windows scales for another DPI.
+// The icon's image drawn for the size that DPI asks (40, 48, 64...).
 HICON IconFor(int dpi) {
     if (dpi == DESIGN_DPI) return windowHandles.appIcon;
     const int size = Scaled(DESIGN_ICON_SIZE, dpi);
