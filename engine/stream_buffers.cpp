@@ -147,7 +147,7 @@ static LineEndCounts CountLineEnds(const unsigned char* bytes, std::size_t count
     return {pairs, bare != 0};
 }
 
-int64_t CountInputToEnd(bool* bareLineFeedFound) {
+int64_t CountInputToEnd(bool* bareLineFeedFound, void (*afterBlock)()) {
     FILE* const stream = appState.inputStream;
     int64_t characters = 0;
     bool carriageReturnBefore = false;
@@ -160,6 +160,7 @@ int64_t CountInputToEnd(bool* bareLineFeedFound) {
             characters -= counts.pairs;
             if (counts.bareLineFeed) *bareLineFeedFound = true;
         }
+        if (afterBlock != nullptr) afterBlock();
         if (got < inputBlockSize) {
             if (std::ferror(stream)) appState.readFailed = 1;
             return characters;

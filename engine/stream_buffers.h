@@ -53,8 +53,8 @@ int ReadInputChar();
 // with CR LF line ends each CR LF pair counts once. Sets *bareLineFeedFound
 // when, with CR LF line ends, an LF follows no CR: that LF would be written
 // back as CR LF. A read error ends it as the end does and sets
-// appState.readFailed.
-int64_t CountInputToEnd(bool* bareLineFeedFound);
+// appState.readFailed. Calls `afterBlock`, when not null, after each block read.
+int64_t CountInputToEnd(bool* bareLineFeedFound, void (*afterBlock)() = nullptr);
 
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.
