@@ -4,6 +4,9 @@
 // during it.
 #include "commands.h"
 #include "fixtures.h"
+#include "resource_ids.h"
+
+#include <winioctl.h>
 
 namespace {
 
@@ -167,4 +170,75 @@ TEST_F(BusyWindow, ClosesAfterTheJobWhenAskedToDuringIt) {
         EXPECT_EQ(WaitForExit(&quillon, STEP_TIMEOUT_MS), 0) << "not closed after the job";
         EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT));
     }
+}
+
+namespace {
+
+// A file of `size` bytes that starts with `start`, the rest zeros, made at
+// once and taking no room: a sparse file, whose zeros the system need not
+// write (on Linux every file is, so the call that asks for it may fail).
+bool MakeLargeFile(const std::string& path, const std::string& start, LONGLONG size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &written, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool made = WriteFile(file, start.data(), static_cast<DWORD>(start.size()), &written, nullptr) &&
+                      SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return made;
+}
+
+}  // namespace
+
+// Catches a count before the pass that handles no message: on a large
+// source (here 16 GiB of zeros, which take seconds to read even where the
+// system makes them without reading a disk) the window would answer
+// nothing for that long, Windows would call it « Ne répond pas », and
+// another window moved over it would leave its picture. A probe that asks
+// the window to answer every 50 ms is answered within a second all through
+// the count (a container is counted whole before its password is asked
+// for); a close asked for meanwhile waits for the job's end.
+TEST_F(BusyWindow, AnswersThroughTheCountOfALargeSource) {
+    const std::string source = Path("grand.qL2");
+    const std::string password = "clef";
+    ASSERT_TRUE(MakeLargeFile(source, MakeContainer("", &password), LONGLONG{16} << 30));
+    Press(Button(quillon, CMD_DECRYPT));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr);
+    ChooseFileInDialog(quillon, openDialog, source);
+    HWND saveDialog = WaitForFileDialog(quillon, openDialog);
+    ASSERT_NE(saveDialog, nullptr);
+    ChooseFileInDialog(quillon, saveDialog, Path("grand.txt"));
+
+    DWORD longestWait = 0;
+    int answers = 0;
+    bool closeAsked = false;
+    HWND box = nullptr;
+    const DWORD start = GetTickCount();
+    while ((box = WaitForDialog(quillon, "", nullptr, 0)) == nullptr && GetTickCount() - start < 120000) {
+        const DWORD asked = GetTickCount();
+        AnswersASentMessage(quillon);
+        const DWORD waited = GetTickCount() - asked;
+        if (waited > longestWait) longestWait = waited;
+        ++answers;
+        // Halfway through the probes of the first seconds: the close box.
+        if (!closeAsked && answers == 20) {
+            RECT frame;
+            GetWindowRect(quillon.mainWindow, &frame);
+            PostMessageA(quillon.mainWindow, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(frame.right - 10, frame.top + 10));
+            closeAsked = true;
+        }
+        Sleep(50);
+    }
+    ASSERT_NE(box, nullptr) << "the job did not end";
+    EXPECT_GE(GetTickCount() - start, 1000u) << "the count was too short to show anything";
+    EXPECT_LT(longestWait, ANSWER_TIMEOUT_MS) << "unanswered for that long in " << answers << " probes";
+    EXPECT_EQ(GetDlgItem(box, IDC_PASSWORD_EDIT) != nullptr, true) << Describe(box);
+    EXPECT_TRUE(IsWindow(quillon.mainWindow)) << "closed in the middle of the job";
+    Press(GetDlgItem(box, IDC_PASSWORD_CANCEL));
+    EXPECT_EQ(WaitForExit(&quillon, STEP_TIMEOUT_MS), 0) << "not closed after the job";
+    EXPECT_FALSE(FileExists(Path("grand.txt")));
+    DeleteFileA(source.c_str());
 }
