@@ -32,10 +32,13 @@ constexpr char TEXT_FILE_FILTER[] =
     "Tous les Fichiers (*.*)\0*.*\0";
 constexpr char CONTAINER_FILE_FILTER[] = "Fichier Quillon (*.qL2)\0*.qL2\0";
 
-// Both open dialogs propose "cbm" and both save dialogs "qL2", whatever
-// their filter lists.
+// Both open dialogs propose "cbm", whatever their filter lists. Each save
+// dialog proposes the extension of what it writes: a decrypted text named
+// without one must not end as a container that a double-click would try to
+// decrypt.
 constexpr wchar_t SOURCE_DEFAULT_EXTENSION[] = L"cbm";
-constexpr wchar_t DESTINATION_DEFAULT_EXTENSION[] = L"qL2";
+constexpr wchar_t TEXT_DEFAULT_EXTENSION[] = L"txt";
+constexpr wchar_t CONTAINER_DEFAULT_EXTENSION[] = L"qL2";
 
 // The file given from outside, until a source chooser takes it.
 std::wstring givenSource;
@@ -114,14 +117,14 @@ void ChooseContainerSource(HWND owner) {
 }
 
 void ChooseTextDestination(HWND owner) {
-    AskForPath(owner, FileDialog::Save, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER, DESTINATION_DEFAULT_EXTENSION,
+    AskForPath(owner, FileDialog::Save, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER, TEXT_DEFAULT_EXTENSION,
                jobPaths.output);
     OpenDestination();
 }
 
 void ChooseContainerDestination(HWND owner) {
     AskForPath(owner, FileDialog::Save, CONTAINER_FILE_FILTER, sizeof CONTAINER_FILE_FILTER,
-               DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
+               CONTAINER_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
 }
 

@@ -15,14 +15,15 @@ namespace {
 
 // The entry, at most 29 characters, directly followed by the end mark. An
 // end mark typed in the entry ends the password there: the user hears it
-// before anything is written, as from quillon-cli.
-void MarkEndOfNewPassword(HWND dialog) {
+// before anything is written, as from quillon-cli, and keeps the cut
+// password with OK or goes back to the entry with Annuler.
+bool MarkEndOfNewPassword(HWND dialog) {
     const std::size_t length = std::strlen(appState.enteredPassword);
     appState.enteredPassword[length] = static_cast<char>(PASSWORD_END_MARK);
     const void* typedMark = std::memchr(appState.enteredPassword, PASSWORD_END_MARK, length);
-    if (typedMark == nullptr) return;
+    if (typedMark == nullptr) return true;
     const auto kept = static_cast<std::size_t>(static_cast<const char*>(typedMark) - appState.enteredPassword);
-    TellAboutPassword(dialog, EndMarkCutText(kept), MB_ICONWARNING);
+    return ShowPasswordBox(dialog, EndMarkCutText(kept), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 // Not an error: the job goes on without a password.
