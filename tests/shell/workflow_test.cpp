@@ -71,13 +71,12 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
     struct Job {
         const char* what;
         int command;
-        std::string source, sourceTitle, destination, destinationTitle;
+        std::string source, destination;
         DWORD pauseBeforePass, pauseAfterPass;
     };
     const Job jobs[] = {
-        {"encryption", CMD_ENCRYPT, LONG_NAME, "une lettre bien ...", "lettre2.qL2", "lettre2.qL2",
-         PAUSE_BEFORE_ENCRYPTION_MS, PAUSE_BEFORE_RESET_MS},
-        {"decryption", CMD_DECRYPT, "lettre.qL2", "lettre.qL2", "lettre.txt", "lettre.txt", PAUSE_BEFORE_DECRYPTION_MS,
+        {"encryption", CMD_ENCRYPT, LONG_NAME, "lettre2.qL2", PAUSE_BEFORE_ENCRYPTION_MS, PAUSE_BEFORE_RESET_MS},
+        {"decryption", CMD_DECRYPT, "lettre.qL2", "lettre.txt", PAUSE_BEFORE_DECRYPTION_MS,
          PAUSE_AFTER_DECRYPTION_MS + PAUSE_BEFORE_RESET_MS},
     };
     for (const Job& job : jobs) {
@@ -87,8 +86,8 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
         // During the pause before the pass the panel names both files.
         ASSERT_TRUE(WaitForText(SourcePathLabel(quillon), Path(job.source)));
         const DWORD filesShown = GetTickCount();
-        EXPECT_EQ(TextOf(SourceNameLabel(quillon)), job.sourceTitle);
-        EXPECT_EQ(TextOf(ResultNameLabel(quillon)), job.destinationTitle);
+        ExpectTitleShownFitted(SourceNameLabel(quillon), Widen(job.source));
+        ExpectTitleShownFitted(ResultNameLabel(quillon), Widen(job.destination));
         EXPECT_EQ(TextOf(ResultPathLabel(quillon)), Path(job.destination));
         EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
 
