@@ -242,3 +242,51 @@ TEST_F(BusyWindow, AnswersThroughTheCountOfALargeSource) {
     EXPECT_FALSE(FileExists(Path("grand.txt")));
     DeleteFileA(source.c_str());
 }
+
+namespace {
+
+// A popup menu of quillon's shown on the screen (the system menu), if any.
+HWND ShownMenuOf(const Quillon& quillon) {
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(menu, &processId);
+        if (processId == quillon.processId && IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Catches a busy window that cannot be minimized or reach its system menu,
+// unlike any window: during a pause, the taskbar's minimize (the command a
+// click on its button sends) minimizes it and its restore brings it back,
+// and Alt+Space opens the system menu (« Déplacement », « Réduction »),
+// which Escape closes (a second one leaves the menu's keyboard mode, as on
+// any window); neither reaches a control, and the job goes on whole.
+TEST_F(BusyWindow, CanBeMinimizedAndReachItsSystemMenuDuringAJob) {
+    ASSERT_NO_FATAL_FAILURE(StartEncryptionToItsPause());
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(quillon.mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_NORMAL, ANSWER_TIMEOUT_MS, &result);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(quillon.mainWindow) != FALSE; }, ANSWER_TIMEOUT_MS))
+        << "not minimized during the pause";
+    ExpectStillInThePause();
+    SendMessageTimeoutA(quillon.mainWindow, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_NORMAL, ANSWER_TIMEOUT_MS, &result);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(quillon.mainWindow) == FALSE; }, ANSWER_TIMEOUT_MS))
+        << "not restored during the pause";
+
+    BringToFront(quillon);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == quillon.mainWindow; }, STEP_TIMEOUT_MS));
+    Sleep(SETTLE_MS);
+    ExpectStillInThePause();
+    PressKeys({VK_MENU, VK_SPACE});
+    ASSERT_TRUE(WaitFor([&] { return ShownMenuOf(quillon) != nullptr; }, 5000))
+        << "Alt+Space opened no system menu during the pause";
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return ShownMenuOf(quillon) == nullptr; }, ANSWER_TIMEOUT_MS)) << "the menu stays";
+    PressKeys({VK_ESCAPE});
+    WaitForJobEnd();
+    ExpectNoDialog();
+    EXPECT_FALSE(PasswordBoxTicked());
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT));
+}

@@ -274,3 +274,27 @@ TEST_F(Workflow, CheckBoxShowsThePasswordFlagWhateverSetsIt) {
     EXPECT_EQ(ReadFileBytes(Path("d.qL2")), MakeContainer(SAMPLE_TEXT, &password));
     ExpectFolderHolds("a.qL2 b.qL2 c.qL2 d.qL2 lettre.txt retour.txt sans.qL2");
 }
+
+// Catches a save dialog that adds another job's extension to a name typed
+// without one: a decrypted text saved as lettre2.qL2, which a double-click
+// then tries to decrypt. Each job's file gets its own type's extension.
+TEST_F(Workflow, ANameTypedWithoutExtensionGetsTheExtensionOfWhatIsWritten) {
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    const struct {
+        int command;
+        const char* source;
+        const char* typed;
+        const char* written;
+        std::string contents;
+    } jobs[] = {
+        {CMD_ENCRYPT, "lettre.txt", "chiffre", "chiffre.qL2", MakeContainer(SAMPLE_TEXT)},
+        {CMD_DECRYPT, "chiffre.qL2", "lettre2", "lettre2.txt", SAMPLE_TEXT},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.written);
+        StartJob(job.command, Path(job.source), Path(job.typed));
+        WaitForJobEnd();
+        EXPECT_EQ(ReadFileBytes(Path(job.written)), job.contents);
+    }
+    EXPECT_FALSE(FileExists(Path("lettre2.qL2"))) << "the text was written as a container";
+}
