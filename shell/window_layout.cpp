@@ -166,4 +166,7 @@ void OnDpiChanged(HWND window, int dpi, const RECT& suggested) {
                      Scaled(control.width, dpi), Scaled(control.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     UseLookFor(dpi);
+    // Drawn again whole: a group box draws no background of its own, and
+    // would keep pieces of its frame drawn at the old DPI.
+    RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
