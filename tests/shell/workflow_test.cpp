@@ -277,7 +277,10 @@ TEST_F(Workflow, CheckBoxShowsThePasswordFlagWhateverSetsIt) {
 
 // Catches a save dialog that adds another job's extension to a name typed
 // without one: a decrypted text saved as lettre2.qL2, which a double-click
-// then tries to decrypt. Each job's file gets its own type's extension.
+// then tries to decrypt. Each job's file gets its own type's extension. (Wine's
+// dialog takes the extension of the type picked in its list, "*.txt", before
+// the one the program proposes, so under Wine this holds either way; Windows
+// takes the program's.)
 TEST_F(Workflow, ANameTypedWithoutExtensionGetsTheExtensionOfWhatIsWritten) {
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     const struct {
