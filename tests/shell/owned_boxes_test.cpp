@@ -117,7 +117,7 @@ constexpr OwnedBoxes::Opening OwnedBoxes::OPENINGS[];
 // is open, hide it behind itself, and start a second job inside it (two
 // Erreur boxes at once). Each box is owned by the main window, which is
 // disabled while it is open, and a click another program sends to a button
-// meanwhile starts nothing.
+// meanwhile, or a file dropped on the window, starts nothing.
 TEST_F(OwnedBoxes, EveryBoxAndDialogIsOwnedByTheMainWindow) {
     for (const Opening& opening : OPENINGS) {
         SCOPED_TRACE(opening.what);
@@ -127,6 +127,7 @@ TEST_F(OwnedBoxes, EveryBoxAndDialogIsOwnedByTheMainWindow) {
         EXPECT_FALSE(IsWindowEnabled(quillon.mainWindow)) << "the window takes clicks while the box is open";
 
         Press(Button(quillon, CMD_DECRYPT));
+        DropFile(quillon, Widen(Path("lettre.txt")));
         Sleep(500);
         EXPECT_EQ(WaitForDialog(quillon, "", box, 0), nullptr) << "a job started inside the box";
 

@@ -133,6 +133,10 @@ TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
     ASSERT_NE(dialog, nullptr);
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
     ASSERT_TRUE(WaitUntilIdle(quillon));
+    // The focus where the encryption's button will put it, with its mark.
+    BringToFront(quillon);
+    PressKeys({VK_SHIFT, VK_TAB});
+    ASSERT_TRUE(WaitUntilIdle(quillon));
     Sleep(500);
     const RECT client = ClientRectOnScreen(quillon.mainWindow);
     const std::vector<DWORD> atRest = ScreenPixels(client);
