@@ -383,6 +383,11 @@ TEST_F(Installer, WaitsForQuillonToClose) {
                                    nullptr, &startup, &windowless));
         EXPECT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), ABORTED)
             << "a quillon.exe with no window was not seen";
+        // Under Wine the running program's file can be deleted: only the
+        // check stops the uninstaller.
+        EXPECT_EQ(RunAndWait("\"" + Uninstaller() + "\" /S _?=" + folder), ABORTED)
+            << "a quillon.exe with no window was not seen";
+        EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
         TerminateProcess(windowless.hProcess, 1);
         WaitForSingleObject(windowless.hProcess, STEP_TIMEOUT_MS);
         CloseHandle(windowless.hThread);
