@@ -30,6 +30,6 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
                                     HWND dialog, UINT message, WPARAM wParam);
 
 // Shows a text about the password (password_messages.h) in a box owned by
-// the dialog, which waits for it, with `flags` (its icon and buttons, OK
-// alone by default); returns the button pressed.
+// the dialog, which waits for it, with `flags` (its icon and buttons);
+// returns the button pressed.
 int ShowPasswordBox(HWND dialog, std::string text, UINT flags);
