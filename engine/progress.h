@@ -27,6 +27,10 @@ struct ProgressDisplay {
     // (32-bit reals), the share does not. Null for a display that shows no
     // share (the default); the passes then make no such call.
     void (*SetShareRead)(int32_t percent) = nullptr;
+    // Called after each block that the count before a pass (CountCharacters)
+    // has read, so that a front end stays responsive through a long count.
+    // Null for a display that needs no such call (the default).
+    void (*CountAdvanced)() = nullptr;
 };
 
 // Whether appState.progressDisplay takes positions. A pass asks once, as it
@@ -36,7 +40,8 @@ inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPos
 // Rewinds appState.inputStream, reads it to its end and sets
 // appState.charCount to the characters that the engine's reader gives (so a
 // CR LF pair counts once with CR LF line ends) and appState.bareLineFeedFound.
-// Leaves the stream at its end and currentChar at EOF. Always by reading,
+// Leaves the stream at its end and currentChar at EOF. Calls the display's
+// CountAdvanced, when it has one, after each block read. Always by reading,
 // never by the size the system reports: a pseudo-file (/proc reports 0
 // bytes, sysfs 4096) is a regular file whose size is not its length, and the
 // pass takes any other number of characters than the count for a source that

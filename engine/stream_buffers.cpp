@@ -144,7 +144,7 @@ static LineEndCounts CountLineEnds(const unsigned char* bytes, std::size_t count
     return LoopsInUse().countLineEnds(bytes, count, carriageReturnBefore);
 }
 
-int64_t CountInputToEnd(bool* bareLineFeedFound) {
+int64_t CountInputToEnd(bool* bareLineFeedFound, void (*afterBlock)()) {
     FILE* const stream = appState.inputStream;
     int64_t characters = 0;
     bool carriageReturnBefore = false;
@@ -161,6 +161,7 @@ int64_t CountInputToEnd(bool* bareLineFeedFound) {
             characters -= counts.pairs;
             if (counts.bareLineFeed) *bareLineFeedFound = true;
         }
+        if (afterBlock != nullptr) afterBlock();
         if (got < inputBlockSize) {
             if (std::ferror(stream)) appState.readFailed = 1;
             return characters;

@@ -27,8 +27,10 @@ RequestExecutionLevel user
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon"
 !define UNINSTALLER "desinstaller.exe"
 !define PUBLISHER "Les développeurs de Quillon"
-; The class of quillon.exe's main window.
-!define WINDOW_CLASS "QUIL"
+; The name of the program's file, which its running processes bear.
+!define PROGRAM_FILE "quillon.exe"
+; CreateToolhelp32Snapshot's flag for the list of processes.
+!define TH32CS_SNAPPROCESS 2
 ; The user's own file types, which come before the machine's.
 !define CLASSES "Software\Classes"
 ; The .qL2 extension, whose value names its file type.
@@ -90,13 +92,37 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "Copyright © les développeurs de Q
 AllowSkipFiles off
 FileErrorText "" "Impossible d'écrire le fichier :$\r$\n$\r$\n$0$\r$\n$\r$\nIl est sans doute ouvert par un programme. Fermez ce programme, puis réessayez ; ou annulez l'installation."
 
-; WaitForQuillonToClose and un.WaitForQuillonToClose: while a Quillon window
-; is open, asks the user to close it, or stops (Abort) when the user cancels
-; or the run is silent.
+; WaitForQuillonToClose and un.WaitForQuillonToClose: while a quillon.exe
+; runs, asks the user to close it, or stops (Abort) when the user cancels or
+; the run is silent. A running quillon.exe is found by its process, window or
+; not: its file cannot be replaced while it runs.
 !macro WAIT_FOR_QUILLON_TO_CLOSE PREFIX JOB
+; $0 is 1 when a process of quillon.exe runs, else 0. Uses $1 to $4.
+Function ${PREFIX}FindQuillonProcess
+  StrCpy $0 0
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i ${TH32CS_SNAPPROCESS}, i 0) p .r1'
+  ${If} $1 P= -1
+    Return
+  ${EndIf}
+  ; PROCESSENTRY32W, its size in its first field.
+  System::Call '*(&l4, i, i, p, i, i, i, i, i, &w260) p .r2'
+  System::Call 'kernel32::Process32FirstW(p r1, p r2) i .r3'
+  ${DoWhile} $3 <> 0
+    System::Call '*$2(i, i, i, p, i, i, i, i, i, &w260 .r4)'
+    ; Compared as Windows compares file names, whatever their case.
+    ${If} $4 == "${PROGRAM_FILE}"
+      StrCpy $0 1
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::Process32NextW(p r1, p r2) i .r3'
+  ${Loop}
+  System::Free $2
+  System::Call 'kernel32::CloseHandle(p r1)'
+FunctionEnd
+
 Function ${PREFIX}WaitForQuillonToClose
   ${Do}
-    FindWindow $0 "${WINDOW_CLASS}"
+    Call ${PREFIX}FindQuillonProcess
     ${If} $0 = 0
       Return
     ${EndIf}

@@ -41,7 +41,7 @@ JobOutcome OutcomeOnceFilesSeen(JobOutcome outcome, const char* destination) {
 }
 
 void ShowError(const char* text) {
-    ShowMessageBox(nullptr, text, MB_OK | MB_ICONERROR);
+    ShowWindowBox(text, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

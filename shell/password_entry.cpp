@@ -44,11 +44,11 @@ void SelectEntry(HWND dialog, int editId) {
 
 }  // namespace
 
-void TellAboutPassword(HWND dialog, std::string text, UINT icon) {
+int ShowPasswordBox(HWND dialog, std::string text, UINT flags) {
     // quillon-cli puts the text after its name; the box makes it a sentence.
     if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
     text += '.';
-    ShowMessageBox(dialog, text.c_str(), MB_OK | icon);
+    return ShowMessageBox(dialog, text.c_str(), flags);
 }
 
 INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, const PasswordDialogOutcomes& outcomes,
@@ -69,7 +69,7 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
             const int commandId = LOWORD(wParam);
             if (commandId == controls.acceptId) {
                 if (!ReadEntry(dialog, controls.editId)) {
-                    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
+                    ShowPasswordBox(dialog, WindowText(Message::PasswordNotWindows1252), MB_OK | MB_ICONERROR);
                     SelectEntry(dialog, controls.editId);
                     return FALSE;
                 }

@@ -536,11 +536,32 @@ TEST_F(Installer, SpeaksFrenchOnEveryPageAndRetriesAFileInUse) {
 }
 
 // Catches an installer or uninstaller that replaces or deletes the files of
-// a running Quillon: silent, either stops; page by page, the uninstaller asks
-// to close Quillon, asks again while it stays open, and goes on once it is
-// closed.
+// a running Quillon: silent, either stops, also for a quillon.exe that shows
+// no window (found by its process, not by a window); page by page, the
+// uninstaller asks to close Quillon, asks again while it stays open, and goes
+// on once it is closed.
 TEST_F(Installer, WaitsForQuillonToClose) {
     InstallSilently();
+    {
+        // Started and held before it makes its window.
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION windowless{};
+        std::string commandLine = "\"" + folder + "\\quillon.exe\"";
+        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                                   nullptr, &startup, &windowless));
+        EXPECT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), ABORTED)
+            << "a quillon.exe with no window was not seen";
+        // Under Wine the running program's file can be deleted: only the
+        // check stops the uninstaller.
+        EXPECT_EQ(RunAndWait("\"" + Uninstaller() + "\" /S _?=" + folder), ABORTED)
+            << "a quillon.exe with no window was not seen";
+        EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
+        TerminateProcess(windowless.hProcess, 1);
+        WaitForSingleObject(windowless.hProcess, STEP_TIMEOUT_MS);
+        CloseHandle(windowless.hThread);
+        CloseHandle(windowless.hProcess);
+    }
     ASSERT_TRUE(StartQuillon(&quillon, folder + "\\quillon.exe"));
     WriteFileBytes(folder + "\\LISEZMOI.txt", "lu");
 
