@@ -99,12 +99,58 @@ void AppendEscapedByte(unsigned char byte, std::string* shown) {
     shown->append(octal, sizeof octal);
 }
 
+#if !defined(_WIN32)
+// A name of printable characters as the shell would read it back: bare
+// where no character of it is the shell's, otherwise in single quotes, or in
+// double quotes where a single quote is the only reason and nothing in it
+// means anything to the shell inside double quotes ("l'été"), as ls writes it.
+std::string ShellQuoted(const std::string& name) {
+    bool special = name.empty();
+    bool doubleQuotesWillDo = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        switch (name[i]) {
+            case '{':
+            case '}':
+                // Special alone only (a brace expansion's end).
+                if (name.size() == 1) special = true;
+                break;
+            case '#':
+            case '~':
+                // Special at the start only (a comment, the home folder).
+                if (i == 0) special = true;
+                break;
+            case ' ':
+            case '\'':
+                special = true;
+                break;
+            case '!': case '"': case '$': case '&': case '(': case ')': case '*': case ';': case '<':
+            case '=': case '>': case '?': case '[': case '\\': case '^': case '`': case '|':
+                special = true;
+                doubleQuotesWillDo = false;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!special) return name;
+    if (doubleQuotesWillDo && name.find('\'') != std::string::npos) return '"' + name + '"';
+    std::string shown = "'";
+    for (const char byte : name) shown += byte == '\'' ? std::string("'\\''") : std::string(1, byte);
+    return shown + "'";
+}
+#endif
+
 }  // namespace
 
 std::string ShownName(const std::string& name) {
     bool anyEscaped = false;
     for (std::size_t at = 0; at < name.size() && !anyEscaped;) at += PieceAt(name, at, &anyEscaped);
+#if defined(_WIN32)
+    // The shells of Windows read no quotes of the POSIX shell's.
     if (!anyEscaped) return name;
+#else
+    if (!anyEscaped) return ShellQuoted(name);
+#endif
 
     // Runs of one kind: printable ones in '...', escaped ones in $'...'.
     enum class Run { None, Quoted, Escaped };

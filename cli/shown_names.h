@@ -4,11 +4,14 @@
 
 #include <string>
 
-// `name` as it is when every character of it is printable in the character
-// set of the user's locale (LC_ALL, LC_CTYPE, LANG; on Windows, UTF-8);
-// otherwise the whole name in the quoted form of the shell that a user can
-// paste back, byte for byte as `ls --quoting-style=shell-escape` writes it
-// in that locale: printable runs in single quotes, and control characters
+// `name` byte for byte as `ls --quoting-style=shell-escape` writes it in the
+// user's locale (LC_ALL, LC_CTYPE, LANG; on Windows, UTF-8), a form the
+// shell reads back as the name: as it is when every character of it is
+// printable in the locale's character set and none means anything to the
+// shell; in quotes when one does ('lettre de juin.txt', "l'été.txt", as ls
+// puts a name whose only special character is a single quote; on Windows,
+// whose shells read no such quotes, as it is); and, when a
+// character is not printable, printable runs in single quotes and control characters
 // (C0, DEL, C1), line and paragraph separators, the bidirectional controls
 // that reorder what follows, and bytes the character set cannot decode, in
 // $'...' with their escapes: "a\033[2Jb" is shown as 'a'$'\033''[2Jb', and

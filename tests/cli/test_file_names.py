@@ -66,6 +66,23 @@ HOSTILE_NAMES = [
 ]
 
 
+# Printable names, and how each is shown on Linux: as it is where nothing in
+# it is the shell's, otherwise quoted as ls quotes it (double quotes where a
+# single quote is the only reason).
+PRINTABLE_NAMES = [
+    ("Łódź日本😀.txt", "Łódź日本😀.txt"),
+    ("n#1~,+@%:.txt", "n#1~,+@%:.txt"),
+    ("lettre de juin.txt", "'lettre de juin.txt'"),
+    ("l'été.txt", "\"l'été.txt\""),
+    ("l'été à 100 $.txt", "'l'\\''été à 100 $.txt'"),
+    ("a\\b.txt", "'a\\b.txt'"),
+    ("#1.txt", "'#1.txt'"),
+    ("~a", "'~a'"),
+    ("{", "'{'"),
+    ("a*?[b].txt", "'a*?[b].txt'"),
+]
+
+
 class NamesShown(CliTestCase):
     def cases(self):
         for name, raw, shown, on_windows in HOSTILE_NAMES:
@@ -123,7 +140,7 @@ class NamesShown(CliTestCase):
         # here beyond what ls does, and left out of the comparison.
         bidirectional = [c.encode() for c in "\u202e\u2067\u200f"]
         names = [raw for _, raw, _, _ in HOSTILE_NAMES if not any(c in raw for c in bidirectional)]
-        names += [b"a\xc3\x9bb", "café".encode(), b"\x9b2J"]
+        names += [b"a\xc3\x9bb", "café".encode(), b"\x9b2J"] + [raw.encode() for raw, _ in PRINTABLE_NAMES]
         os.mkdir(self.path("names"))
         for raw in names:
             with open(os.path.join(self.path("names").encode(), raw), "wb"):
@@ -167,12 +184,18 @@ class NamesShown(CliTestCase):
                     self.assertIn(escaped, shown)
                     self.assertNotIn("\ufffd", message)
 
-    def test_printable_names_are_shown_as_they_are(self):
-        for raw in ("Łódź 日本😀.txt", "l'été à 100 $.txt", "a\\b.txt"):
+    def test_printable_names_are_shown_as_they_are_unless_the_shell_would_read_them_otherwise(self):
+        # On Linux, quoted as ls quotes them; the shells of Windows read no
+        # such quotes, and there every printable name shows as it is.
+        for raw, quoted in PRINTABLE_NAMES:
             with self.subTest(raw):
+                shown = raw if ON_WINDOWS else quoted
                 result = self.run_raw("encrypt", raw.encode(), b"c.qL2")
-                self.assertTrue(result.stderr.decode().startswith(f"quillon-cli: {raw}: {CANNOT_READ}"),
+                self.assertTrue(result.stderr.decode().startswith(f"quillon-cli: {shown}: {CANNOT_READ}"),
                                 result.stderr)
+                if not ON_WINDOWS:
+                    pasted = subprocess.run(["bash", "-c", "printf %s " + shown], capture_output=True, check=True)
+                    self.assertEqual(pasted.stdout, raw.encode())
 
 
 @unittest.skipUnless(ON_WINDOWS, "Windows' own reasons and devices")
