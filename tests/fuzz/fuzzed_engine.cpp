@@ -26,6 +26,7 @@ namespace FUZZED_ENGINE {
 
 // Every source of the engine.
 #include "app_state.cpp"
+#include "codec_avx2.cpp"
 #include "codec_avx512vbmi.cpp"
 #include "codec_forms.cpp"
 #include "codec_plain.cpp"
