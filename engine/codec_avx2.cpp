@@ -1,8 +1,9 @@
 // The passes' inner loops 32 bytes at a time with AVX2, for processors
-// without AVX-512: the decode's pair lookup as 16-byte shuffles, one pair of
-// them for each lead; the encode's lookup as gathers of 32-bit code words;
-// the kept bytes and the codes packed by a byte shuffle for each eight of
-// them. Compiled for any processor: only these
+// without AVX-512: the code table's lookups as 16-byte shuffles (the pairs
+// by lead, the codes by the text byte's high four bits), each byte taking the
+// shuffle of its own lead or row; the kept bytes and the codes packed by a
+// byte shuffle for each eight of them. Gathers from byte tables in place of
+// the shuffles made the decode half as fast (bench/codec_timer). Compiled for any processor: only these
 // functions use the instructions, and only once codec_forms.cpp has seen the
 // processor run them.
 #include <immintrin.h>
@@ -118,24 +119,28 @@ constexpr OneCharCodes BuildOneCharCodes() {
 
 constexpr OneCharCodes ONE_CHAR = BuildOneCharCodes();
 
-// Each text byte's code as a word: its first byte, its second (0 for a
-// one-byte code or a plain byte), and the top bit set when it has two.
-struct alignas(64) CodeWords {
-    int32_t of[256];
+// Each text byte's code in 16-byte shuffles, one pair of them for each
+// value of its high four bits that some member has: the code's first byte
+// and its second (0 for a one-byte code), by the low four bits. A byte of
+// another row is a plain byte.
+struct alignas(16) CodeRows {
+    bool hasMember[16];
+    unsigned char first[16][16];
+    unsigned char second[16][16];
 };
 
-constexpr CodeWords BuildCodeWords() {
-    CodeWords t{};
+constexpr CodeRows BuildCodeRows() {
+    CodeRows t{};
     for (int b = 0; b < 256; ++b) {
         const Code code = EncodeChar(CodeVariant::Content, static_cast<unsigned char>(b));
-        const uint32_t first = code.length == 0 ? static_cast<uint32_t>(b) : static_cast<unsigned char>(code.text[0]);
-        const uint32_t second = code.length == 2 ? static_cast<unsigned char>(code.text[1]) : 0;
-        t.of[b] = static_cast<int32_t>(first | second << 8 | (code.length == 2 ? 0x80000000u : 0));
+        t.hasMember[b / 16] = t.hasMember[b / 16] || code.length != 0;
+        t.first[b / 16][b % 16] = code.length == 0 ? static_cast<unsigned char>(b) : static_cast<unsigned char>(code.text[0]);
+        t.second[b / 16][b % 16] = code.length == 2 ? static_cast<unsigned char>(code.text[1]) : 0;
     }
     return t;
 }
 
-constexpr CodeWords CODE_WORDS = BuildCodeWords();
+constexpr CodeRows CODE_ROWS = BuildCodeRows();
 
 // For eight bytes and the bits of those to keep: the byte shuffle that puts
 // the kept ones first, in order.
@@ -284,36 +289,38 @@ AVX2_ENTRY DecodedGroups Avx2DecodeGroups(const unsigned char* body, const unsig
     return {body + pairCarried, out, tokens};  // a carried second character is decoded with its pair
 }
 
-// The code words of eight text bytes.
-AVX2_FORM inline __m256i GatherCodes(const unsigned char* text) {
-    const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text)));
-    return _mm256_i32gather_epi32(CODE_WORDS.of, bytes, 4);
-}
-
-// Puts the codes of sixteen text bytes, from their code words, at `out`,
-// storing two whole sixteen-byte runs: the codes and those stores stay within
-// the two bytes per text byte that the caller's room holds.
-AVX2_FORM inline unsigned char* PutCodes(unsigned char* out, __m256i words0, __m256i words1) {
-    const unsigned twos0 = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(words0)));
-    const unsigned twos1 = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(words1)));
-    const __m256i codeBytes = _mm256_set1_epi32(0xFFFF);
-    // Per lane, codes 0-3 and 8-11 then 4-7 and 12-15; the permute puts them in order.
-    const __m256i packed = _mm256_packus_epi32(_mm256_and_si256(words0, codeBytes), _mm256_and_si256(words1, codeBytes));
-    const __m256i codes = _mm256_permute4x64_epi64(packed, 0xD8);
-    const __m128i shuffle0 = _mm_load_si128(reinterpret_cast<const __m128i*>(CODE_PACKING.shuffle[twos0]));
-    const __m128i shuffle1 = _mm_load_si128(reinterpret_cast<const __m128i*>(CODE_PACKING.shuffle[twos1]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(_mm256_castsi256_si128(codes), shuffle0));
-    out += 8 + __builtin_popcount(twos0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(_mm256_extracti128_si256(codes, 1), shuffle1));
-    return out + 8 + __builtin_popcount(twos1);
+// Puts the eight codes interleaved, first byte then second, in `codes`,
+// whose bits of `twos` say which have two bytes, at `out`, storing all
+// sixteen bytes: the group's codes and those stores stay within the two
+// bytes per text byte that the caller's room holds.
+AVX2_FORM inline unsigned char* PutCodes(unsigned char* out, __m128i codes, unsigned twos) {
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(CODE_PACKING.shuffle[twos]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(codes, shuffle));
+    return out + 8 + __builtin_popcount(twos);
 }
 
 AVX2_ENTRY unsigned char* Avx2Encode(unsigned char* out, const unsigned char* text, const unsigned char* end) {
+    const __m256i lowBits = _mm256_set1_epi8(0x0F);
     for (; end - text >= GROUP; text += GROUP) {
-        const __m256i words0 = GatherCodes(text), words1 = GatherCodes(text + 8);
-        const __m256i words2 = GatherCodes(text + 16), words3 = GatherCodes(text + 24);
-        out = PutCodes(out, words0, words1);
-        out = PutCodes(out, words2, words3);
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+        const __m256i low = _mm256_and_si256(bytes, lowBits);
+        const __m256i row = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowBits);
+        __m256i first = bytes, second = _mm256_setzero_si256();
+#pragma GCC unroll 16
+        for (int r = 0; r < 16; ++r) {
+            if (!CODE_ROWS.hasMember[r]) continue;
+            const __m256i inRow = _mm256_cmpeq_epi8(row, _mm256_set1_epi8(static_cast<char>(r)));
+            first = _mm256_blendv_epi8(first, _mm256_shuffle_epi8(Table16(CODE_ROWS.first[r]), low), inRow);
+            second = _mm256_blendv_epi8(second, _mm256_shuffle_epi8(Table16(CODE_ROWS.second[r]), low), inRow);
+        }
+        const auto twos =
+            ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(second, _mm256_setzero_si256())));
+        // Per lane: the low interleave holds the codes of its first eight bytes, the high one of its last eight.
+        const __m256i codesLow = _mm256_unpacklo_epi8(first, second), codesHigh = _mm256_unpackhi_epi8(first, second);
+        out = PutCodes(out, _mm256_castsi256_si128(codesLow), twos & 0xFF);
+        out = PutCodes(out, _mm256_castsi256_si128(codesHigh), (twos >> 8) & 0xFF);
+        out = PutCodes(out, _mm256_extracti128_si256(codesLow, 1), (twos >> 16) & 0xFF);
+        out = PutCodes(out, _mm256_extracti128_si256(codesHigh, 1), twos >> 24);
     }
     return PlainEncode(out, text, end);
 }
