@@ -3,9 +3,10 @@
 // by lead, the codes by the text byte's high four bits), each byte taking the
 // shuffle of its own lead or row; the kept bytes and the codes packed by a
 // byte shuffle for each eight of them. Gathers from byte tables in place of
-// the shuffles made the decode half as fast (bench/codec_timer). Compiled for any processor: only these
-// functions use the instructions, and only once codec_forms.cpp has seen the
-// processor run them.
+// the shuffles made the decode half as fast and the encode a third slower
+// (bench/codec_timer). Compiled for any processor: only these functions use
+// the instructions, and only once codec_forms.cpp has seen the processor run
+// them.
 #include <immintrin.h>
 
 #include "code_table.h"
@@ -265,8 +266,9 @@ AVX2_ENTRY DecodedGroups Avx2DecodeGroups(const unsigned char* body, const unsig
             out = PutKept(out, _mm_srli_si128(high16, 8), keep >> 24);
         } else {
             // Two places for each token, its byte or a CR then the LF of a
-            // decoded newline, interleaved; taken for every group, also one
-            // with no newline, as the other vector form does.
+            // decoded newline, interleaved; taken for every eight tokens,
+            // also those with no newline: a branch to the plain packing for
+            // those made the decode 40 % slower (bench/codec_timer).
             const __m256i lineEndBytes = _mm256_cmpeq_epi8(values, _mm256_set1_epi8('\n'));
             const uint32_t lineEnds = keep & static_cast<uint32_t>(_mm256_movemask_epi8(lineEndBytes));
             const __m256i firsts = _mm256_blendv_epi8(values, _mm256_set1_epi8('\r'), lineEndBytes);
