@@ -4,6 +4,7 @@
 #include "codec_forms.h"
 
 extern const CodecLoops PLAIN_LOOPS;
+extern const CodecLoops AVX2_LOOPS;
 extern const CodecLoops AVX512_VBMI_LOOPS;
 
 // What each text byte becomes in the body, shared by the forms so that their

@@ -9,6 +9,8 @@
 
 const char* CodecFormName(CodecForm form) {
     switch (form) {
+        case CodecForm::Avx2:
+            return "avx2";
         case CodecForm::Avx512Vbmi:
             return "avx512vbmi";
         case CodecForm::Plain:
@@ -19,6 +21,13 @@ const char* CodecFormName(CodecForm form) {
 
 bool ProcessorRunsForm(CodecForm form) {
     switch (form) {
+        case CodecForm::Avx2:
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+            return false;
+#endif
         case CodecForm::Avx512Vbmi:
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
             // The library's test also asks the system (XGETBV) whether it
@@ -37,7 +46,15 @@ bool ProcessorRunsForm(CodecForm form) {
 }
 
 const CodecLoops& LoopsOf(CodecForm form) {
-    return form == CodecForm::Avx512Vbmi ? AVX512_VBMI_LOOPS : PLAIN_LOOPS;
+    switch (form) {
+        case CodecForm::Avx2:
+            return AVX2_LOOPS;
+        case CodecForm::Avx512Vbmi:
+            return AVX512_VBMI_LOOPS;
+        case CodecForm::Plain:
+            break;
+    }
+    return PLAIN_LOOPS;
 }
 
 CodecForm ChooseCodecForm(const char* named) {

@@ -25,10 +25,19 @@ std::vector<CodecForm> FormsThisProcessorRuns() {
 
 // Inputs where every kind of byte falls at every place of a group: all byte
 // values, French-like text, and runs of leads, codes that are none and line
-// ends, each cut at every length up to a few groups.
+// ends, each cut at every length up to a few groups; and, for the decode,
+// every code: the codes of all byte values, upwards and downwards, so that
+// the first LONGEST bytes of the two hold them all.
 std::vector<std::string> Inputs() {
-    return {AllByteValues() + AllByteValues(), RandomText(400, 31, FRENCH_LIKE_ALPHABET),
-            RandomText(400, 32, "0123456789AZ#*\r\n\xE9\x80&"), RandomText(400, 33), std::string(200, '7') + "8"};
+    std::string downwards = AllByteValues();
+    std::reverse(downwards.begin(), downwards.end());
+    return {AllByteValues() + AllByteValues(),
+            RandomText(400, 31, FRENCH_LIKE_ALPHABET),
+            RandomText(400, 32, "0123456789AZ#*\r\n\xE9\x80&"),
+            RandomText(400, 33),
+            std::string(200, '7') + "8",
+            ReferenceEncode(AllByteValues(), CodeVariant::Content),
+            ReferenceEncode(downwards, CodeVariant::Content)};
 }
 
 constexpr std::size_t LONGEST = 200;  // three groups of the widest form and a cut one

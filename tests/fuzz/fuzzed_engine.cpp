@@ -26,6 +26,7 @@ namespace FUZZED_ENGINE {
 
 // Every source of the engine.
 #include "app_state.cpp"
+#include "codec_avx2.cpp"
 #include "codec_avx512vbmi.cpp"
 #include "codec_forms.cpp"
 #include "codec_plain.cpp"
@@ -161,7 +162,8 @@ void FuzzEngine(const FuzzCase& fuzzCase) {
     lastShare = -1;
     appState.progressDisplay = fuzzCase.displayTakesPositions ? &displayWithPositions : &displayWithoutPositions;
     SetInputBlockSize(fuzzCase.blockSize);
-    UseCodecForm(fuzzCase.plainForm ? CodecForm::Plain : ChooseCodecForm(nullptr));
+    const int form = static_cast<int>(fuzzCase.form) - 1;
+    UseCodecForm(ChooseCodecForm(form >= 0 && form < CODEC_FORM_COUNT ? CodecFormName(static_cast<CodecForm>(form)) : nullptr));
     if (fuzzCase.roundTrip) {
         FuzzRoundTrip(fuzzCase);
     } else {
