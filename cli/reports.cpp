@@ -16,10 +16,6 @@ namespace {
 
 constexpr char PREFIX[] = "quillon-cli: ";
 
-// The window says only that the source could not be read; here there is room
-// to say why.
-constexpr char SOURCE_CHANGED_REASON[] = "le fichier source a changé pendant le travail";
-
 constexpr char HELP_TEXT[] =
     "Usage :\n"
     "  quillon-cli encrypt [--password | --password-file FICHIER] [--quiet]\n"
@@ -124,18 +120,6 @@ std::string ReasonForRefusedSource(SourceOpening opening, int error) {
             break;
     }
     return "";
-}
-
-std::string ReasonForFailure(JobOutcome failure, int errorNumber) {
-    switch (failure) {
-        case JobOutcome::SourceChanged:
-            return SOURCE_CHANGED_REASON;
-        case JobOutcome::CannotRead:
-        case JobOutcome::CannotWrite:
-            return ReasonForError(errorNumber);
-        default:  // the text says all there is to say
-            return "";
-    }
 }
 
 void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "windows_error_codes.h"
+#include "windows_files.h"
 #include "windows_paths.h"
 
 namespace {

@@ -23,12 +23,13 @@ void OnEncrypt(HWND window) {
 
     // Counted first, so that a text that would not come back the same is
     // asked about before anything else is asked or written.
+    StartWindowJobStep();
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0) {
         const int answer = ShowMessageBox(window, ENCRYPT_ANYWAY_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         RepaintNow(window);
         if (answer != IDYES) {
-            AbandonJob(nullptr);
+            EndWindowJobBeforePass(nullptr);
             return;
         }
     }
@@ -41,12 +42,13 @@ void OnEncrypt(HWND window) {
         ShowPasswordMode();
         RepaintNow(window);
         if (!shown) {
-            AbandonJob(nullptr);
+            EndWindowJobBeforePass(nullptr);
             return;
         }
     }
 
     PauseJob(JOB_PAUSES.beforeEncryption);
+    StartWindowJobStep();
     RunPreparedEncryption();
-    if (FinishJob()) ResetInfoPanel();
+    if (EndWindowJobAfterPass()) ResetInfoPanel();
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "utf16.h"
-#include "windows_paths.h"
+#include "windows_files.h"
 
 namespace {
 
