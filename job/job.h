@@ -1,29 +1,30 @@
 // A job's two files, from their opening to the job's end, for both front
 // ends: what is promised about them is kept here once.
 //
-//   New ──OpenJobSource───────────────► SourceOpened ──OpenJobOutput──► Watching
-//    │   (the source opened, its watch        │        (or OpenHandedOutput)  │
-//    │    begun; a copy of the front's        │                               │ the front runs the pass
-//    └──TakeSourceCopy (nothing to watch)─────┘                               ▼
-//                                                     LookedAgain ◄──LookAgainAfterPass
-//                                                         │
-//                                                     CommitOrDiscard ──► Committed | Discarded
+//   New ──OpenJobSource──► SourceOpened ──OpenJobOutput──► Watching
+//    │                          ▲       (or OpenHandedOutput)  │
+//    └──────TakeSourceCopy──────┘                              │ the front end runs the pass
+//                                                              ▼
+//   Committed | Discarded ◄──CommitOrDiscard── LookedAgain ◄──LookAgainAfterPass
 //
-//   NoteJobDestination takes the destination's snapshot at any time before
-//   OpenJobOutput (quillon-cli before its source, the window once its save
-//   dialog names the file). Before the pass, after each step of the engine
-//   (the header read, the password checked), ContinueAfterStep says whether
-//   the job goes on, and a front end that stops for a reason of its own
-//   calls DiscardJob: both lead to Discarded.
+//   OpenJobSource opens the source and begins its watch; TakeSourceCopy takes
+//   a copy the front end made, which nothing else changes. NoteJobDestination
+//   takes the destination's snapshot at any time before OpenJobOutput
+//   (quillon-cli before its source, the window once its save dialog names the
+//   file). Before the pass, after each step of the engine (the header read,
+//   the password checked), ContinueAfterStep says whether the job goes on, and
+//   a front end that stops for a reason of its own calls DiscardJob: both
+//   lead to Discarded.
 //
-// Every transition returns its reason code: JobReason::None when it went
-// through, otherwise the job is Discarded (both streams closed, the watch
-// ended, the temporary output gone; nothing is left behind) and `outcome`
-// says which error it is. The front ends choose the files, show the
-// progress and word the outcome; they never commit, look again or decide the
-// outcome themselves. Call StartJobStep right before each step of the engine
-// (the count, the header, the pass): the errno that the step leaves says why
-// it failed.
+// Every transition returns its reason code, also kept in Job::reason:
+// JobReason::None when it went through; otherwise `outcome` says which error
+// it is, and the job is Discarded (both streams closed, the watch ended, the
+// temporary output gone: nothing is left behind), or after the pass
+// LookedAgain, for CommitOrDiscard to discard. The front ends choose the
+// files, show the progress and word the outcome; they never commit, look
+// again or decide the outcome themselves. Call StartJobStep right before each
+// step of the engine (the count, the header, the pass): the errno that the
+// step leaves says why it failed.
 #pragma once
 
 #include <cstdio>
