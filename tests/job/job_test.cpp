@@ -308,9 +308,9 @@ TEST_F(JobLife, AHandedOutputIsDeliveredOnlyForAJobDone) {
     }
 }
 
-// Catches a failed write reported without its errno, or a full disk not
-// named as such.
-TEST_F(JobLife, AFailedWriteGivesItsReasonAndAFullDiskIsNamed) {
+// Catches a failed read or write reported without its errno, or a full disk
+// not named as such.
+TEST_F(JobLife, AFailedReadOrWriteGivesItsReasonAndAFullDiskIsNamed) {
     WriteFile(PathOf("lettre.txt"), TEXT);
     WriteFile(PathOf("lecture"), "");
     ASSERT_EQ(OpenJobSource(&job, PathOf("lettre.txt").c_str(), nullptr), JobReason::None);
@@ -330,6 +330,18 @@ TEST_F(JobLife, AFailedWriteGivesItsReasonAndAFullDiskIsNamed) {
     EXPECT_EQ(EncryptAndEnd(), JobReason::DiskFull);
     EXPECT_EQ(job.outcome, JobOutcome::CannotWrite);
     EXPECT_EQ(job.errorNumber, ENOSPC);
+
+    // A file that opens, and fails at its first read: Linux refuses every
+    // read of a process's memory at address 0.
+    job = Job{};
+    WriteFile(PathOf("lettre.qL2"), OLD_CONTENTS);
+    NoteJobDestination(&job, PathOf("lettre.qL2"));
+    ASSERT_EQ(OpenJobSource(&job, "/proc/self/mem", nullptr), JobReason::None);
+    ASSERT_EQ(OpenJobOutput(&job), JobReason::None);
+    EXPECT_EQ(EncryptAndEnd(), JobReason::ReadFailed);
+    EXPECT_EQ(job.outcome, JobOutcome::CannotRead);
+    EXPECT_EQ(job.errorNumber, EIO);
+    EXPECT_EQ(ReadFile(PathOf("lettre.qL2")), OLD_CONTENTS);
 #endif
 }
 
