@@ -343,6 +343,25 @@ TEST_F(Failure, DestinationCreatedDuringTheJobIsKeptAndShowsErreur003) {
     ExpectFolderHolds("gros.qL2 gros.txt");
 }
 
+// Catches the file another program saved in the destination's place (as an
+// editor saves, by a rename over it) replaced by the job's output in turn, or
+// the job's failure told without its reason.
+TEST_F(Failure, DestinationReplacedDuringTheJobIsKeptAndShowsErreur003) {
+    const std::string theirs = "le fichier d'un autre programme\r\n";
+    WriteFileBytes(Path("gros.txt"), BIG_TEXT);
+    WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
+    StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"), true);
+    ASSERT_TRUE(ChangeWhileTheOutputIsOpen(quillon, folder, [&] {
+        WriteFileBytes(Path("autre.qL2"), theirs);
+        return MoveFileExA(Path("autre.qL2").c_str(), Path("gros.qL2").c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    })) << "the output was not seen open before the job's end";
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT +
+                                       "\n\n(le fichier a chang\xE9 pendant le travail ; il est laiss\xE9 tel quel)");
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("gros.qL2")), theirs);
+    ExpectFolderHolds("gros.qL2 gros.txt");
+}
+
 // Catches a device taken for a file: "NUL" typed in the save dialog, which
 // wrote nowhere and looked done, and "CON" in the open dialog, which read a
 // device.
