@@ -1,8 +1,7 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
-#include "cp1252.h"
+#include "cli_texts.h"
 #include "job_files.h"
 #include "jobs.h"
-#include "line_end_messages.h"
 #include "passwords.h"
 #include "quillon_engine.h"
 #include "reports.h"
@@ -37,8 +36,8 @@ int RunEncryptJob(const CliConfig& config) {
     if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
         ForgetPasswords();
         const int status = EndCliJobBeforePass(&files);
-        ReportProblem(files.source, Cp1252ToUtf8(LINE_ENDS_CHANGE_REASON) +
-                                        " (--allow-line-end-change pour le crypter quand même)");
+        ReportProblem(files.source,
+                      CliText(Message::LineEndChangeRefused, {CliText(Message::LineEndsWouldChange)}));
         return status;
     }
     RunPreparedEncryption();

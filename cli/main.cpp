@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_texts.h"
 #include "console.h"
 #include "interruption.h"
 #include "job_streams.h"
@@ -24,8 +25,8 @@ bool ShownOnStandardOutput() {
         return true;
     }
     ReportProblem("", DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR)
-                          ? ClosedDescriptorReason(STANDARD_OUTPUT_DESCRIPTOR) + " : rien n'est affiché"
-                          : "la sortie standard n'a pas tout pris : l'affichage est incomplet");
+                          ? CliText(Message::NothingShownOutputClosed)
+                          : CliText(Message::ShownIncomplete));
     return false;
 }
 
@@ -34,12 +35,11 @@ bool ShownOnStandardOutput() {
 int main(int argc, char** argv) {
     // Before anything is opened: no file may take a standard stream's place.
     OpenClosedStandardStreams();
+    ChooseCliLanguage();
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
-        ReportUsageError("l'argument « " + ShownName(refused) +
-                         " » contient une moitié de caractère Unicode isolée, qu'aucun texte "
-                         "UTF-8 ne peut transmettre au programme");
+        ReportUsageError(CliText(Message::LoneSurrogateArgument, {ShownName(refused)}));
         return EXIT_USAGE_ERROR;
     }
 

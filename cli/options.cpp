@@ -2,14 +2,13 @@
 // two file operands, getopt-style ("--" ends the options, "-" is an operand).
 #include "options.h"
 
+#include "cli_texts.h"
 #include "shown_names.h"
 
 namespace {
 
-constexpr char PASSWORD_FILE_NAME_MISSING[] = "l'option --password-file demande un nom de fichier";
-
 std::string ExtraArgument(const std::string& argument) {
-    return "argument en trop : « " + ShownName(argument) + " »";
+    return CliText(Message::ExtraArgument, {ShownName(argument)});
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -39,38 +38,31 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             return "";
         } else if (argument == "--password") {
             if (!encrypt) {
-                return "l'option --password ne sert qu'à encrypt ; pour decrypt, le mot de passe "
-                       "est demandé au terminal ou lu avec --password-file FICHIER";
+                return CliText(Message::PasswordOptionOnlyForEncrypt);
             }
             config->askPassword = true;
         } else if (StartsWith(argument, "--password=")) {
-            return "un mot de passe ne se donne jamais sur la ligne de commande : utilisez "
-                   "--password (saisie au terminal) ou --password-file FICHIER";
+            return CliText(Message::PasswordOnCommandLine);
         } else if (argument == "--password-file" || StartsWith(argument, "--password-file=")) {
-            if (passwordFileGiven) return "l'option --password-file est donnée deux fois";
+            if (passwordFileGiven) return CliText(Message::PasswordFileGivenTwice);
             passwordFileGiven = true;
             if (argument == "--password-file") {
-                if (i + 1 == arguments.size()) {
-                    return PASSWORD_FILE_NAME_MISSING;
-                }
+                if (i + 1 == arguments.size()) return CliText(Message::PasswordFileNameMissing);
                 config->passwordFile = arguments[++i];
             } else {
                 config->passwordFile = argument.substr(sizeof "--password-file=" - 1);
             }
-            if (config->passwordFile.empty()) {
-                return PASSWORD_FILE_NAME_MISSING;
-            }
+            if (config->passwordFile.empty()) return CliText(Message::PasswordFileNameMissing);
         } else {
-            return "option inconnue pour " + std::string(commandName) + " : « " + ShownName(argument) + " »";
+            return CliText(Message::UnknownOptionOfCommand, {commandName, ShownName(argument)});
         }
     }
 
     if (config->askPassword && passwordFileGiven) {
-        return "--password et --password-file s'excluent : choisissez l'un des deux";
+        return CliText(Message::PasswordOptionsExclusive);
     }
     if (operands.size() < 2) {
-        return operands.empty() ? "il manque SOURCE et DESTINATION"
-                                : "il manque DESTINATION";
+        return CliText(operands.empty() ? Message::SourceAndDestinationMissing : Message::DestinationMissing);
     }
     if (operands.size() > 2) return ExtraArgument(operands[2]);
     config->source = operands[0];
@@ -82,7 +74,7 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
 
 std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* config) {
     *config = CliConfig{};
-    if (arguments.empty()) return "il manque la commande (encrypt ou decrypt)";
+    if (arguments.empty()) return CliText(Message::CommandMissing);
 
     const std::string& first = arguments[0];
     const bool help = first == "--help" || first == "-h";
@@ -96,9 +88,9 @@ std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* c
     } else if (first == "decrypt") {
         config->command = CliCommand::Decrypt;
     } else if (StartsWith(first, "-")) {
-        return "option inconnue : « " + ShownName(first) + " »";
+        return CliText(Message::UnknownOption, {ShownName(first)});
     } else {
-        return "commande inconnue : « " + ShownName(first) + " » (encrypt ou decrypt)";
+        return CliText(Message::UnknownCommand, {ShownName(first)});
     }
     return ParseJobArguments(arguments, 1, config);
 }

@@ -33,5 +33,5 @@ inline constexpr char STANDARD_OUTPUT_NAME[] = "-";
 inline constexpr char STANDARD_INPUT_NAME[] = "-";
 
 // Parses the arguments after the program name. Returns an empty string and
-// fills `config`, or returns the French text of the usage error.
+// fills `config`, or returns the text of the usage error.
 std::string ParseOptions(const std::vector<std::string>& arguments, CliConfig* config);

@@ -1,7 +1,8 @@
-// How quillon-cli speaks, in French: its lines on standard error with the
+// How quillon-cli speaks: its lines on standard error with the
 // "quillon-cli: " prefix, the job's errors and the system's reasons; help and
-// version on standard output. The rooms with cases of their own (job_files/,
-// passwords/) word those and say them through these.
+// version on standard output. Every text comes from the catalogue (messages/)
+// in the user's language; the folders with cases of their own (job_files/,
+// passwords/) pick their texts there and say them through these functions.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ constexpr int EXIT_JOB_FAILED = 1;
 constexpr int EXIT_USAGE_ERROR = 2;
 
 // "quillon-cli: FILE: Erreur 00n: ...", the window's text for a failed
-// outcome, and, when not empty, the reason in brackets. A file that cannot be
+// outcome, and, when not empty, the reason in brackets; nothing for an
+// outcome that says nothing. A file that cannot be
 // opened is reported as the outcome CannotRead or CannotWrite.
 void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason);
 
@@ -28,7 +30,7 @@ void ReportUsageError(const std::string& problem);
 void PrintHelp();
 void PrintVersion();
 
-// The French reason for a C library error number, or "" for one we do not
+// The reason for a C library error number, or "" for one we do not
 // name (on Windows, the C library gives EINVAL for most device errors).
 std::string ReasonForError(int errorNumber);
 
@@ -42,6 +44,6 @@ std::string RefusedOutputDescriptorReason(int descriptor, int error);
 
 enum class SourceOpening;
 
-// The French reason why OpenSourceFile refused a file to be read, as it
+// The reason why OpenSourceFile refused a file to be read, as it
 // returned `opening` (neither Opened nor Stream) and left errno `error`.
 std::string ReasonForRefusedSource(SourceOpening opening, int error);

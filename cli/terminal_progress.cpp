@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "cli_texts.h"
 #include "console.h"
 #include "progress.h"
 #include "signal_hold.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int BAR_WIDTH = 40;
 constexpr int NO_POSITION = -1;
-constexpr char COUNTING_LINE[] = "\rquillon-cli: comptage de la source…";
 
 // The position on the terminal now, or NO_POSITION when no bar is drawn, and
 // the length of whatever line is drawn.
@@ -42,7 +42,7 @@ void ShowCountingLineAfterDelay() {
     std::unique_lock<std::mutex> lock(countingMutex);
     const bool stopped = countingStopped.wait_for(lock, std::chrono::milliseconds(COUNTING_NOTICE_DELAY_MS),
                                                   [] { return countingOver; });
-    if (!stopped) DrawLine(COUNTING_LINE);
+    if (!stopped) DrawLine("\rquillon-cli: " + CliText(Message::CountingSource));
 }
 
 void StopCountingNotice() {

@@ -30,6 +30,7 @@ bool HasDevicePrefix(const std::wstring& path);
 std::size_t FolderLength(const std::wstring& path);
 
 // True when the last part of `path` is a name that Windows keeps for a device
-// in every folder: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, whatever
-// the extension (NUL.txt is NUL).
+// in every folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1
+// to LPT9, COM and LPT with a superscript digit one, two or three (U+00B9,
+// U+00B2, U+00B3), in any case and whatever the extension (NUL.txt is NUL). COM0, LPT0, COM10 and CONIN are plain names.
 bool IsReservedDeviceName(const std::wstring& path);

@@ -8,14 +8,13 @@
 #include "message_box.h"
 #include "password_mode.h"
 #include "running_job.h"
-#include "texts.h"
 #include "window_layout.h"
 #include "workflows.h"
 
 namespace {
 
 void OnAbout(HWND window) {
-    ShowMessageBox(nullptr, ABOUT_TEXT, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, WindowText(Message::About), MB_OK | MB_ICONINFORMATION);
     SetFocus(window);
 }
 

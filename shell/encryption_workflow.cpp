@@ -7,7 +7,6 @@
 #include "info_panel.h"
 #include "job_output.h"
 #include "job_pauses.h"
-#include "line_end_messages.h"
 #include "message_box.h"
 #include "password_dialogs.h"
 #include "password_mode.h"
@@ -26,7 +25,9 @@ void OnEncrypt(HWND window) {
     StartWindowJobStep();
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0) {
-        const int answer = ShowMessageBox(window, ENCRYPT_ANYWAY_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        const std::string question =
+            WindowText(Message::EncryptAnywayQuestion, {WindowText(Message::LineEndsWouldChange)});
+        const int answer = ShowMessageBox(window, question.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         RepaintNow(window);
         if (answer != IDYES) {
             EndWindowJobBeforePass(nullptr);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "file_name_texts.h"
+#include "fill_in.h"
 #include "job_paths.h"
 #include "message_box.h"
 #include "shortened_texts.h"
@@ -81,10 +81,11 @@ bool HasExtension(const std::wstring& path) {
 // buttons out of sight: it is cut in the middle, its file name whole.
 constexpr std::size_t LONGEST_PATH_IN_A_BOX = 80;
 
-int Tell(HWND owner, const char* text, const std::wstring& path, UINT flags, const char* end = "") {
+// `message` with `path` in its place.
+int Tell(HWND owner, Message message, const std::wstring& path, UINT flags) {
     const std::wstring shown =
         ShortenedPath(path, [](const std::wstring& candidate) { return candidate.size() <= LONGEST_PATH_IN_A_BOX; });
-    return ShowMessageBox(owner, FromWindows1252(text) + shown + FromWindows1252(end), flags);
+    return ShowMessageBox(owner, FillIn(FromWindows1252(WindowText(message)), {shown}), flags);
 }
 
 // Checks a name too long for the dialog as the dialog would. True when the
@@ -99,31 +100,30 @@ bool TakeLongName(HWND dialog, DialogRequest* request, WNDPROC dialogProcedure) 
 
     if (request->dialog == FileDialog::Save && !HasExtension(full)) full += std::wstring(L".") + request->defaultExtension;
     if (full.size() >= JOB_PATH_SIZE) {
-        Tell(dialog, NAME_TOO_LONG_TEXT, L"", MB_OK | MB_ICONERROR);
+        Tell(dialog, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
         return true;
     }
     const DWORD attributes = GetFileAttributesW(LongPathForm(full).c_str());
     const DWORD error = GetLastError();
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        Tell(dialog, IS_A_FOLDER_TEXT, full, MB_OK | MB_ICONERROR);
+        Tell(dialog, Message::FolderNotFile, full, MB_OK | MB_ICONERROR);
         return true;
     }
     if (request->dialog == FileDialog::Open && attributes == INVALID_FILE_ATTRIBUTES) {
-        Tell(dialog, error == ERROR_INVALID_NAME ? NAME_NOT_VALID_TEXT : FILE_NOT_FOUND_TEXT, full,
+        Tell(dialog, error == ERROR_INVALID_NAME ? Message::FileNameNotValid : Message::FileMissing, full,
              MB_OK | MB_ICONERROR);
         return true;
     }
     if (request->dialog == FileDialog::Save) {
         if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (Tell(dialog, REPLACE_QUESTION_TEXT, full, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
-                     REPLACE_QUESTION_END_TEXT) != IDYES) {
+            if (Tell(dialog, Message::ReplaceQuestion, full, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
                 return true;
             }
         } else if (error == ERROR_PATH_NOT_FOUND) {
-            Tell(dialog, FOLDER_NOT_FOUND_TEXT, full.substr(0, full.find_last_of(L'\\')), MB_OK | MB_ICONERROR);
+            Tell(dialog, Message::FolderMissing, full.substr(0, full.find_last_of(L'\\')), MB_OK | MB_ICONERROR);
             return true;
         } else if (error != ERROR_FILE_NOT_FOUND) {
-            Tell(dialog, NAME_NOT_VALID_TEXT, full, MB_OK | MB_ICONERROR);
+            Tell(dialog, Message::FileNameNotValid, full, MB_OK | MB_ICONERROR);
             return true;
         }
     }
@@ -196,10 +196,10 @@ void AskForPath(HWND owner, FileDialog dialog, const char* filter, int filterSiz
     const DWORD error = CommDlgExtendedError();
     if (error == 0) return;
     if (error == FNERR_BUFFERTOOSMALL) {
-        Tell(nullptr, NAME_TOO_LONG_TEXT, L"", MB_OK | MB_ICONERROR);
+        Tell(nullptr, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
     } else if (error == FNERR_INVALIDFILENAME) {
-        Tell(nullptr, DIALOG_NAME_NOT_VALID_TEXT, L"", MB_OK | MB_ICONERROR);
+        Tell(nullptr, Message::DialogNameNotValid, L"", MB_OK | MB_ICONERROR);
     } else {
-        Tell(nullptr, DIALOG_FAILED_TEXT, std::to_wstring(error), MB_OK | MB_ICONERROR, ").");
+        Tell(nullptr, Message::DialogFailed, std::to_wstring(error), MB_OK | MB_ICONERROR);
     }
 }

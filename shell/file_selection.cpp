@@ -8,27 +8,50 @@
 #include "job_output.h"
 #include "job_paths.h"
 #include "quillon_engine.h"
-#include "refusal_reasons.h"
-#include "windows_error_reasons.h"
+#include "window_texts.h"
+#include "windows_error_codes.h"
 #include "windows_paths.h"
 
 namespace {
 
-// Pairs of a description and a pattern, each ended by a NUL, the list by one more.
-constexpr char TEXT_FILE_FILTER[] =
-    "Fichier Texte (*.txt)\0*.txt\0"
-    "Fichier de Configuration (*.ini)\0*.ini\0"
-    "Fichier LOG (*.log)\0*.log\0"
-    "Fichier Document (*.doc)\0*.doc\0"
-    "Fichier Source C (*.c)\0*.c\0"
-    "Fichier Source C++ (*.cpp)\0*.cpp\0"
-    "Fichier Header C/C++ (*.h)\0*.h\0"
-    "Fichier Batch (*.bat)\0*.bat\0"
-    "Page Internet HTML (*.html)\0*.html\0"
-    "Page Internet HTM (*.htm)\0*.htm\0"
-    "Fichier de Ressource (*.rc)\0*.rc\0"
-    "Tous les Fichiers (*.*)\0*.*\0";
-constexpr char CONTAINER_FILE_FILTER[] = "Fichier Quillon (*.qL2)\0*.qL2\0";
+struct FilterEntry {
+    Message description;
+    const char* pattern;
+};
+
+constexpr FilterEntry TEXT_FILE_FILTER[] = {
+    {Message::TextFilesFilter, "*.txt"},
+    {Message::ConfigurationFilesFilter, "*.ini"},
+    {Message::LogFilesFilter, "*.log"},
+    {Message::DocumentFilesFilter, "*.doc"},
+    {Message::CSourceFilesFilter, "*.c"},
+    {Message::CppSourceFilesFilter, "*.cpp"},
+    {Message::HeaderFilesFilter, "*.h"},
+    {Message::BatchFilesFilter, "*.bat"},
+    {Message::HtmlPagesFilter, "*.html"},
+    {Message::HtmPagesFilter, "*.htm"},
+    {Message::ResourceFilesFilter, "*.rc"},
+    {Message::AllFilesFilter, "*.*"},
+};
+constexpr FilterEntry CONTAINER_FILE_FILTER[] = {{Message::ContainerFilesFilter, "*.qL2"}};
+
+// A dialog's filter: pairs of a description and a pattern, each ended by a
+// NUL, the list by one more (the string's own).
+template <std::size_t count>
+std::string FilterOf(const FilterEntry (&entries)[count]) {
+    std::string filter;
+    for (const FilterEntry& entry : entries) {
+        filter += WindowText(entry.description);
+        filter += '\0';
+        filter += entry.pattern;
+        filter += '\0';
+    }
+    return filter;
+}
+
+int SizeOf(const std::string& filter) {
+    return static_cast<int>(filter.size() + 1);
+}
 
 // Both open dialogs propose "cbm" and both save dialogs "qL2", whatever
 // their filter lists.
@@ -59,12 +82,12 @@ void OpenSource() {
     if (jobPaths.input[0] == L'\0') return;
     if (givenTooLong) {
         givenTooLong = false;
-        RefuseJobFile(WindowsErrorReasonFor(ERROR_FILENAME_EXCED_RANGE));
+        RefuseJobFile(WindowReasonForError(ERROR_FILENAME_EXCED_RANGE));
         return;
     }
     // Not opened at all: a device would answer a read with whatever it gives.
     if (IsReservedDeviceName(jobPaths.input)) {
-        RefuseJobFile(DEVICE_NAME_REASON);
+        RefuseJobFile(WindowText(Message::DeviceName));
         return;
     }
     if (OpenWindowJobSource(jobPaths.input)) appState.inputOpenFailed = 0;
@@ -78,24 +101,26 @@ void OpenDestination() {
 }  // namespace
 
 void ChooseTextSource(HWND owner) {
-    AskForSource(owner, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER);
+    const std::string filter = FilterOf(TEXT_FILE_FILTER);
+    AskForSource(owner, filter.c_str(), SizeOf(filter));
     OpenSource();
 }
 
 void ChooseContainerSource(HWND owner) {
-    AskForSource(owner, CONTAINER_FILE_FILTER, sizeof CONTAINER_FILE_FILTER);
+    const std::string filter = FilterOf(CONTAINER_FILE_FILTER);
+    AskForSource(owner, filter.c_str(), SizeOf(filter));
     OpenSource();
 }
 
 void ChooseTextDestination(HWND owner) {
-    AskForPath(owner, FileDialog::Save, TEXT_FILE_FILTER, sizeof TEXT_FILE_FILTER, DESTINATION_DEFAULT_EXTENSION,
-               jobPaths.output);
+    const std::string filter = FilterOf(TEXT_FILE_FILTER);
+    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
 }
 
 void ChooseContainerDestination(HWND owner) {
-    AskForPath(owner, FileDialog::Save, CONTAINER_FILE_FILTER, sizeof CONTAINER_FILE_FILTER,
-               DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
+    const std::string filter = FilterOf(CONTAINER_FILE_FILTER);
+    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
 }
 

@@ -11,10 +11,10 @@
 #include "job_pauses.h"
 #include "repaint.h"
 #include "shortened_texts.h"
-#include "texts.h"
 #include "wide_text.h"
 #include "window_handles.h"
 #include "window_progress.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void ShowJobFiles() {
 
 void ResetInfoPanel() {
     PauseJob(JOB_PAUSES.beforeReset);
-    const std::wstring unknown = FromWindows1252(UNKNOWN_FILE_TEXT);
+    const std::wstring unknown = FromWindows1252(WindowText(Message::UnknownFile));
     SetWindowTextW(windowHandles.sourceNameLabel, unknown.c_str());
     SetWindowTextW(windowHandles.sourcePathLabel, unknown.c_str());
     SetWindowTextW(windowHandles.resultNameLabel, unknown.c_str());

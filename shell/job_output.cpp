@@ -6,16 +6,14 @@
 
 #include <string>
 
-#include "file_name_texts.h"
 #include "job.h"
-#include "job_error_messages.h"
 #include "job_reasons.h"
 #include "message_box.h"
 #include "quillon_engine.h"
-#include "refusal_reasons.h"
-#include "windows_error_reasons.h"
+#include "windows_error_codes.h"
 #include "windows_paths.h"
 #include "window_progress.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -24,8 +22,15 @@ Job job;
 const char* ownRefusal = nullptr;
 
 const char* SystemReason(unsigned long code) {
-    const char* reason = WindowsErrorReasonFor(code);
+    const char* reason = WindowReasonForError(code);
     return reason != nullptr ? reason : "";
+}
+
+// What the C library said of a failed read or write: the engine's streams
+// leave no system code.
+const char* ErrorNumberReason(int errorNumber) {
+    const std::optional<Message> reason = ReasonForErrorNumber(errorNumber);
+    return reason ? WindowText(*reason) : "";
 }
 
 void ShowError(const char* text) {
@@ -33,8 +38,8 @@ void ShowError(const char* text) {
 }
 
 // The outcome's message and its reason, or "" for an outcome that says nothing.
-std::string OutcomeMessage() {
-    const char* message = JobOutcomeMessage(job.outcome);
+std::string OutcomeWithReason() {
+    const char* message = WindowOutcomeText(job.outcome);
     return message != nullptr ? MessageWithReason(message, WindowJobReason()) : std::string();
 }
 
@@ -42,7 +47,7 @@ std::string OutcomeMessage() {
 
 std::string MessageWithReason(const char* message, const char* reason) {
     std::string text = message;
-    if (reason[0] != '\0') text += std::string("\n\n(") + reason + ")";
+    if (reason[0] != '\0') text = WindowText(Message::ErrorWithReasonBelow, {message, reason});
     return text;
 }
 
@@ -59,7 +64,7 @@ bool OpenWindowJobOutput(const wchar_t* destination) {
     // The command line writes to a device in place, but a name typed in a
     // save dialog means a file.
     if (IsReservedDeviceName(destination) || HasDevicePrefix(destination)) {
-        RefuseJobFile(DEVICE_NAME_REASON);
+        RefuseJobFile(WindowText(Message::DeviceName));
         return false;
     }
     std::string utf8;
@@ -83,18 +88,21 @@ const char* WindowJobReason() {
             switch (job.sourceOpening) {
                 // One dropped on the window: say what it is.
                 case SourceOpening::Folder: return SystemReason(ERROR_DIRECTORY_NOT_SUPPORTED);
-                case SourceOpening::NotRegular: return NOT_A_FILE_REASON;
+                case SourceOpening::NotRegular: return WindowText(Message::NotAFileToReadTwice);
                 default: return SystemReason(job.systemError);
             }
         case JobReason::OutputRefused:
-            if (job.output.refusal == SafeOutputRefusal::ReadOnly) return READ_ONLY_REASON;
-            if (job.output.refusal == SafeOutputRefusal::CreatedMeanwhile) return CREATED_MEANWHILE_REASON;
+            if (job.output.refusal == SafeOutputRefusal::ReadOnly) return WindowText(Message::ReadOnlyFile);
+            if (job.output.refusal == SafeOutputRefusal::CreatedMeanwhile) return WindowText(Message::CreatedMeanwhile);
             return SystemReason(job.systemError);
         case JobReason::DestinationHeld:
             return SystemReason(job.systemError);
+        case JobReason::ReadFailed:
+        case JobReason::WriteFailed:
+            return ErrorNumberReason(job.errorNumber);
         default: {
-            const char* reason = JobReasonText(job.reason);
-            return reason != nullptr ? reason : "";
+            const std::optional<Message> reason = JobReasonMessage(job.reason);
+            return reason ? WindowText(*reason) : "";
         }
     }
 }
@@ -110,7 +118,7 @@ void StartWindowJobStep() {
 
 bool ContinueOrReportAfterStep(JobStep stepDone) {
     if (ContinueAfterStep(&job, stepDone) == JobReason::None) return true;
-    const std::string message = OutcomeMessage();
+    const std::string message = OutcomeWithReason();
     EndWindowJobBeforePass(message.empty() ? nullptr : message.c_str());
     return false;
 }
@@ -118,7 +126,7 @@ bool ContinueOrReportAfterStep(JobStep stepDone) {
 bool EndWindowJobAfterPass() {
     EndJobAfterPass(&job);
     if (job.outcome == JobOutcome::Done) return true;
-    const std::string message = OutcomeMessage();
+    const std::string message = OutcomeWithReason();
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();
     if (!message.empty()) ShowError(message.c_str());

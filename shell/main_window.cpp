@@ -10,11 +10,11 @@
 #include "given_files.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
-#include "texts.h"
 #include "window_handles.h"
 #include "window_layout.h"
 #include "wide_text.h"
 #include "window_progress.h"
+#include "window_texts.h"
 
 MainWindowHandles windowHandles;
 
@@ -45,7 +45,7 @@ HWND CreateMainWindow(int dpi) {
     // puts its edge just left of the screen's.
     const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
-    return CreateWindowExW(0, MAIN_WINDOW_CLASS, FromWindows1252(WINDOW_TITLE).c_str(), MAIN_WINDOW_STYLE, x, y,
+    return CreateWindowExW(0, MAIN_WINDOW_CLASS, FromWindows1252(WindowTitle().c_str()).c_str(), MAIN_WINDOW_STYLE, x, y,
                            size.cx, size.cy, nullptr, nullptr, windowHandles.moduleInstance, nullptr);
 }
 

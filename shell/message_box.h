@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "texts.h"
 #include "wide_text.h"
+#include "window_texts.h"
 
 inline int ShowMessageBox(HWND owner, const std::wstring& text, UINT flags) {
-    return MessageBoxW(owner, text.c_str(), FromWindows1252(WINDOW_TITLE).c_str(), flags);
+    return MessageBoxW(owner, text.c_str(), FromWindows1252(WindowTitle().c_str()).c_str(), flags);
 }
 
 inline int ShowMessageBox(HWND owner, const char* text, UINT flags) {

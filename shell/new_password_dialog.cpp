@@ -6,10 +6,10 @@
 #include "container_format.h"
 #include "password_dialogs.h"
 #include "password_entry.h"
-#include "password_messages.h"
 #include "quillon_engine.h"
 #include "resource_ids.h"
 #include "window_handles.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void MarkEndOfNewPassword(HWND dialog) {
     const void* typedMark = std::memchr(appState.enteredPassword, PASSWORD_END_MARK, length);
     if (typedMark == nullptr) return;
     const auto kept = static_cast<std::size_t>(static_cast<const char*>(typedMark) - appState.enteredPassword);
-    TellAboutPassword(dialog, EndMarkCutText(kept), MB_ICONWARNING);
+    TellAboutPassword(dialog, WindowText(CountedMessage::EndMarkCut, kept, {std::to_string(kept)}), MB_ICONWARNING);
 }
 
 // Not an error: the job goes on without a password.

@@ -6,8 +6,8 @@
 
 #include "container_format.h"
 #include "message_box.h"
-#include "password_messages.h"
 #include "quillon_engine.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool ReadEntry(HWND dialog, int editId) {
 
 // The dialog stays open, its entry selected, for the password to be typed again.
 void RefuseEntry(HWND dialog, int editId) {
-    TellAboutPassword(dialog, PASSWORD_NOT_WINDOWS_1252_TEXT, MB_ICONERROR);
+    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
     const HWND edit = GetDlgItem(dialog, editId);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);

@@ -28,6 +28,6 @@ struct PasswordDialogOutcomes {
 INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, const PasswordDialogOutcomes& outcomes,
                                     HWND dialog, UINT message, WPARAM wParam);
 
-// Shows a text about the password (password_messages.h) in a box owned by
+// Shows a text about the password (from the catalogue) in a box owned by
 // the dialog, which waits for it, with `icon` and an OK button.
 void TellAboutPassword(HWND dialog, std::string text, UINT icon);

@@ -10,6 +10,7 @@
 #include "resource_ids.h"
 #include "wide_text.h"
 #include "window_handles.h"
+#include "window_texts.h"
 
 namespace {
 
@@ -46,26 +47,26 @@ struct ChildControl {
     bool usesGuiFont;
 };
 
-// In creation order, in pixels at 96 DPI. The check box, created last of the
+// In creation order, in pixels at 96 DPI; the texts are the catalogue's. The check box, created last of the
 // column, then takes its place in the children's order, which Tab follows,
 // where it stands on the screen (see CreateChildControls).
 const ChildControl CHILD_CONTROLS[] = {
-    {&windowHandles.fileInfoGroup, "BUTTON", "Informations sur Fichier:", GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
-    {&windowHandles.sourceNameCaption, "STATIC", "Fichier de Source: ", LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourceNameLabel, "STATIC", "Inconnu", FILE_NAME_LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourcePathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 50, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.sourcePathLabel, "STATIC", "Inconnu", FILE_PATH_LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultNameCaption, "STATIC", "Fichier G\xE9n\xE9r\xE9: ", LABEL_STYLE, 20, 70, 100, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultNameLabel, "STATIC", "Inconnu", FILE_NAME_LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultPathCaption, "STATIC", "Adresse du fichier: ", LABEL_STYLE, 20, 90, 110, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.resultPathLabel, "STATIC", "Inconnu", FILE_PATH_LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
-    {&windowHandles.progressGroup, "BUTTON", "Progression:", GROUP_BOX_STYLE, 10, 130, 350, 70, ParentWindow::Main, 0, true},
+    {&windowHandles.fileInfoGroup, "BUTTON", WindowText(Message::FileInfoCaption), GROUP_BOX_STYLE, 10, 10, 350, 110, ParentWindow::Main, 0, true},
+    {&windowHandles.sourceNameCaption, "STATIC", WindowText(Message::SourceNameCaption), LABEL_STYLE, 20, 30, 115, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourceNameLabel, "STATIC", WindowText(Message::UnknownFile), FILE_NAME_LABEL_STYLE, 128, 30, 130, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourcePathCaption, "STATIC", WindowText(Message::PathCaption), LABEL_STYLE, 20, 50, 110, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.sourcePathLabel, "STATIC", WindowText(Message::UnknownFile), FILE_PATH_LABEL_STYLE, 128, 50, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultNameCaption, "STATIC", WindowText(Message::ResultNameCaption), LABEL_STYLE, 20, 70, 100, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultNameLabel, "STATIC", WindowText(Message::UnknownFile), FILE_NAME_LABEL_STYLE, 128, 70, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultPathCaption, "STATIC", WindowText(Message::PathCaption), LABEL_STYLE, 20, 90, 110, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.resultPathLabel, "STATIC", WindowText(Message::UnknownFile), FILE_PATH_LABEL_STYLE, 128, 90, 220, 15, ParentWindow::Main, 0, true},
+    {&windowHandles.progressGroup, "BUTTON", WindowText(Message::ProgressCaption), GROUP_BOX_STYLE, 10, 130, 350, 70, ParentWindow::Main, 0, true},
     {&windowHandles.progressBar, PROGRESS_CLASSA, nullptr, PROGRESS_BAR_STYLE, 23, 158, 323, 25, ParentWindow::Main, 0, false},
     {&windowHandles.percentLabel, "STATIC", "  0%", LABEL_STYLE, 145, 5, 30, 15, ParentWindow::ProgressBar, 0, true},
-    {&windowHandles.encryptButton, "BUTTON", "&Crypter", PUSH_BUTTON_STYLE, 375, 15, 100, 23, ParentWindow::Main, CMD_ENCRYPT, true},
-    {&windowHandles.decryptButton, "BUTTON", "&D\xE9" "crypter", PUSH_BUTTON_STYLE, 375, 45, 100, 23, ParentWindow::Main, CMD_DECRYPT, true},
-    {&windowHandles.aboutButton, "BUTTON", "&A Propos...", PUSH_BUTTON_STYLE, 375, 105, 100, 23, ParentWindow::Main, CMD_ABOUT, true},
-    {&windowHandles.passwordCheckBox, "BUTTON", "Avec &Password", CHECK_BOX_STYLE, 375, 75, 100, 23, ParentWindow::Main, CMD_PASSWORD, true},
+    {&windowHandles.encryptButton, "BUTTON", WindowText(Message::EncryptButton), PUSH_BUTTON_STYLE, 375, 15, 100, 23, ParentWindow::Main, CMD_ENCRYPT, true},
+    {&windowHandles.decryptButton, "BUTTON", WindowText(Message::DecryptButton), PUSH_BUTTON_STYLE, 375, 45, 100, 23, ParentWindow::Main, CMD_DECRYPT, true},
+    {&windowHandles.aboutButton, "BUTTON", WindowText(Message::AboutButton), PUSH_BUTTON_STYLE, 375, 105, 100, 23, ParentWindow::Main, CMD_ABOUT, true},
+    {&windowHandles.passwordCheckBox, "BUTTON", WindowText(Message::PasswordCheckBox), CHECK_BOX_STYLE, 375, 75, 100, 23, ParentWindow::Main, CMD_PASSWORD, true},
     {&windowHandles.iconStatic, "STATIC", "", ICON_STYLE, 409, 150, 40, 40, ParentWindow::Main, 0, false},
 };
 
@@ -153,7 +154,7 @@ void CreateChildControls(int dpi) {
     }
     UseLookFor(dpi);
     // Tab follows the order of the children: down the column as it reads,
-    // "Avec &Password" between "&Décrypter" and "&A Propos...", where it stands.
+    // WindowText(Message::PasswordCheckBox) between "&Décrypter" and WindowText(Message::AboutButton), where it stands.
     SetWindowPos(windowHandles.passwordCheckBox, windowHandles.decryptButton, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

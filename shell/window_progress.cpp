@@ -12,11 +12,13 @@
 #include "bar_throttle.h"
 #include "busy_window.h"
 #include "quillon_engine.h"
-#include "texts.h"
 #include "wide_text.h"
 #include "window_handles.h"
 
 namespace {
+
+// The percentage before a job, in the width that "100%" takes.
+constexpr char PERCENT_AT_REST_TEXT[] = "  0%";
 
 BarThrottle barThrottle = BAR_AT_START;
 // When the window last looked at its messages during the pass.

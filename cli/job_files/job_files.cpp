@@ -4,15 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cli_texts.h"
 #include "console.h"
-#include "cp1252.h"
 #include "interruption.h"
-#include "job_error_messages.h"
 #include "job_reasons.h"
 #include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
-#include "refusal_reasons.h"
 #include "replace_notes.h"
 #include "reports.h"
 #include "scratch_reports.h"
@@ -24,43 +22,34 @@ namespace {
 constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
 
 void ReportOutputIsSource(const JobFiles& files) {
-    ReportProblem(files.source, Cp1252ToUtf8(OUTPUT_IS_SOURCE_REASON));
+    ReportProblem(files.source, CliText(Message::OutputIsSource));
 }
 
 std::string WhyNotWritable(const SafeOutput& output, int error) {
     switch (output.refusal) {
         case SafeOutputRefusal::ReadOnly:
-            return Cp1252ToUtf8(READ_ONLY_REASON);
+            return CliText(Message::ReadOnlyFile);
         case SafeOutputRefusal::UnprotectedLink:
-            return "c'est un lien symbolique d'un autre utilisateur dans un dossier partagé, "
-                   "que le système lui-même ne suivrait pas";
+            return CliText(Message::UnprotectedLink);
         case SafeOutputRefusal::AclNotKept:
-            return "son ACL ne peut pas être donnée au fichier qui le remplace" +
-                   std::string(error == EINVAL ? " : elle nomme un utilisateur ou un groupe que ce système ne "
-                                                 "sait pas représenter (un espace de noms d'utilisateurs ?)"
-                                               : ReasonForError(error).empty() ? "" : " : " + ReasonForError(error)) +
-                   " ; il est laissé tel quel";
+            if (error == EINVAL) return CliText(Message::AclNotKeptBecause, {CliText(Message::AclNamesUnknownUser)});
+            if (ReasonForError(error).empty()) return CliText(Message::AclNotKept);
+            return CliText(Message::AclNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::FolderRefusesNewFile:
-            return "accès refusé par le dossier : il ne permet pas d'y créer de fichier, or le résultat y est "
-                   "d'abord écrit dans un nouveau fichier";
+            return CliText(Message::FolderRefusesNewFile);
         case SafeOutputRefusal::StickyFolder:
-            return "accès refusé par le dossier : dans ce dossier partagé (sticky), seul le propriétaire du "
-                   "fichier ou du dossier peut le remplacer";
+            return CliText(Message::StickyFolder);
         case SafeOutputRefusal::AttributesUnreadable:
-            return "ses attributs étendus et son ACL ne peuvent être lus pour être gardés" +
-                   std::string(ReasonForError(error).empty() ? "" : " (" + ReasonForError(error) + ")") +
-                   " ; il est laissé tel quel";
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesUnreadable);
+            return CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
         case SafeOutputRefusal::UnreachableLinkTarget:
-            return "c'est un lien symbolique dont la cible est hors d'atteinte (un dossier de son chemin est "
-                   "introuvable ; /proc manque-t-il ?) ; il est laissé tel quel";
+            return CliText(Message::UnreachableLinkTarget);
         case SafeOutputRefusal::OtherProcessEntry:
-            return "le chemin passe par /proc chez un autre processus : le fichier qu'il tient ouvert "
-                   "ne lui est pas pris";
+            return CliText(Message::OtherProcessEntry);
         case SafeOutputRefusal::AppendOnlyFolder:
-            return "le dossier n'accepte que des ajouts (attribut « a ») : aucun fichier n'y peut être "
-                   "remplacé ni retiré";
+            return CliText(Message::AppendOnlyFolder);
         case SafeOutputRefusal::CreatedMeanwhile:
-            return Cp1252ToUtf8(CREATED_MEANWHILE_REASON);
+            return CliText(Message::CreatedMeanwhile);
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -75,7 +64,7 @@ std::string ReasonOf(const Job& job) {
             return ReasonForRefusedSource(job.sourceOpening, job.errorNumber);
         case JobReason::SourceUnwatchable: {
             const std::string reason = ReasonForError(job.errorNumber);
-            return reason.empty() ? Cp1252ToUtf8(SOURCE_UNWATCHABLE_REASON) : reason;
+            return reason.empty() ? CliText(Message::SourceUnwatchable) : reason;
         }
         case JobReason::ReadFailed:
         case JobReason::WriteFailed:
@@ -90,12 +79,13 @@ std::string ReasonOf(const Job& job) {
         case JobReason::CreatedMeanwhile:
         case JobReason::DestinationReplaced:
         case JobReason::OutputIsSource:
-            return Cp1252ToUtf8(JobReasonText(job.reason));
         case JobReason::None:
         case JobReason::OutcomeSaysAll:
             break;
     }
-    return "";
+    // Reasons that their code says all of.
+    const std::optional<Message> text = JobReasonMessage(job.reason);
+    return text ? CliText(*text) : "";
 }
 
 // The job's end as its last transition gave it, worded before anything else
@@ -116,7 +106,6 @@ void Report(const JobEndReport& end, const JobFiles& files) {
         ReportOutputIsSource(files);
         return;
     }
-    if (JobOutcomeMessage(end.outcome) == nullptr) return;
     const std::string& file = end.outcome == JobOutcome::CannotWrite ? files.destination : files.source;
     ReportJobError(end.outcome, file, end.reason);
 }
@@ -188,9 +177,7 @@ bool OpenStandardInputSource(JobFiles* files) {
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(EISDIR));
             return false;
         case SourceOpening::NotRegular:
-            ReportJobError(JobOutcome::CannotRead, files->source,
-                           "l'entrée standard est un périphérique (un terminal ?) ; redirigez-la depuis un "
-                           "fichier ou un tube");
+            ReportJobError(JobOutcome::CannotRead, files->source, CliText(Message::StandardInputIsDevice));
             return false;
         default:
             ReportJobError(JobOutcome::CannotRead, files->source, ReasonForError(errno));

@@ -8,15 +8,15 @@
 #include "safe_output.h"
 #include "source_opening.h"
 
-// The French reason why the last OpenSourceFile failed, leaving errno
+// The reason why the last OpenSourceFile failed, leaving errno
 // `error` (on Windows from the system's own error code, which says more).
 std::string ReasonForOpenFailure(int error);
 
-// The French reason why OpenSafeOutput or CommitSafeOutput failed on
+// The reason why OpenSafeOutput or CommitSafeOutput failed on
 // `output`, leaving errno `error`.
 std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 
-// The French reason for the system's own error code `code` (on Windows,
+// The reason for the system's own error code `code` (on Windows,
 // GetLastError's), or "" (elsewhere there is none).
 std::string ReasonForSystemCode(unsigned long code);
 

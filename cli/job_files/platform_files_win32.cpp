@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "cp1252.h"
+#include "cli_texts.h"
 #include "reports.h"
 #include "windows_error_reasons.h"
 #include "windows_paths.h"
@@ -15,8 +15,8 @@
 namespace {
 
 std::string ReasonForSystemError(DWORD error, int errorNumber) {
-    const char* reason = WindowsErrorReasonFor(error);
-    return reason != nullptr ? Cp1252ToUtf8(reason) : ReasonForError(errorNumber);
+    const std::optional<Message> reason = ReasonForWindowsError(error);
+    return reason ? CliText(*reason) : ReasonForError(errorNumber);
 }
 
 }  // namespace
@@ -29,14 +29,14 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error) {
     std::wstring destination;
     if (Utf8ToWide(output.destination, &destination) && IsReservedDeviceName(destination) &&
         output.systemError != ERROR_SUCCESS) {
-        return Cp1252ToUtf8(RESERVED_DEVICE_NAME_REASON);
+        return CliText(Message::DeviceName);
     }
     return ReasonForSystemError(output.systemError, error);
 }
 
 std::string ReasonForSystemCode(unsigned long code) {
-    const char* reason = WindowsErrorReasonFor(code);
-    return reason != nullptr ? Cp1252ToUtf8(reason) : "";
+    const std::optional<Message> reason = ReasonForWindowsError(code);
+    return reason ? CliText(*reason) : "";
 }
 
 FILE* OpenForReading(const char* path) {

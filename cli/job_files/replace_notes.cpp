@@ -1,6 +1,7 @@
 // The lines that say what a replaced file could not keep.
 #include "replace_notes.h"
 
+#include "cli_texts.h"
 #include "reports.h"
 
 ReplaceNotes NotesOf(const SafeOutput& output) {
@@ -10,19 +11,13 @@ ReplaceNotes NotesOf(const SafeOutput& output) {
 void SayWhatWasNotKept(const std::string& destination, const ReplaceNotes& notes) {
     if (notes.links > 1) {
         const unsigned long others = notes.links - 1;
-        ReportProblem(destination, "attention : ce fichier avait " + std::to_string(notes.links) +
-                                       " noms (liens physiques) ; seul celui-ci a le nouveau contenu, " +
-                                       (others == 1 ? std::string("l'autre garde")
-                                                    : "les " + std::to_string(others) + " autres gardent") +
-                                       " l'ancien");
+        ReportProblem(destination, CliText(CountedMessage::OtherNamesKeepOldContents, others,
+                                           {std::to_string(notes.links), std::to_string(others)}));
     }
     if (notes.ownerChanged || notes.groupChanged) {
-        ReportProblem(destination,
-                      notes.ownerChanged
-                          ? std::string("attention : son propriétaire n'a pas pu être gardé (seul root peut donner "
-                                        "un fichier à un autre utilisateur) : le nouveau fichier vous appartient") +
-                                (notes.groupChanged ? ", avec votre groupe" : "")
-                          : "attention : son groupe n'a pas pu être gardé (vous n'en êtes pas membre) : le "
-                            "nouveau fichier a votre groupe");
+        const Message note = !notes.ownerChanged ? Message::GroupNotKept
+                             : notes.groupChanged ? Message::OwnerAndGroupNotKept
+                                                  : Message::OwnerNotKept;
+        ReportProblem(destination, CliText(note));
     }
 }

@@ -1,6 +1,7 @@
 // The folder for temporary files, named as the cause of a failed job.
 #include "scratch_reports.h"
 
+#include "cli_texts.h"
 #include "job_streams.h"
 #include "options.h"
 #include "reports.h"
@@ -8,14 +9,16 @@
 
 void ReportScratchFolderFailure(ScratchUse use, const std::string& name, int error) {
     const std::string reason = ReasonForError(error);
-    std::string text = std::string("le dossier des fichiers temporaires (") + SCRATCH_FOLDER_SETTING +
-                       ") ne peut servir" + (reason.empty() ? "" : " (" + reason + ")") + " ; ";
+    const std::string unusable =
+        reason.empty() ? CliText(Message::ScratchFolderUnusable, {SCRATCH_FOLDER_SETTING})
+                       : CliText(Message::ScratchFolderUnusableBecause, {SCRATCH_FOLDER_SETTING, reason});
+    std::string text;
     if (use == ScratchUse::Source) {
-        text += (name == STANDARD_INPUT_NAME ? std::string("l'entrée standard") : "la source " + ShownName(name)) +
-                " doit y être copiée pour être lue : rien n'est écrit";
+        text = name == STANDARD_INPUT_NAME ? CliText(Message::ScratchForStandardInput, {unusable})
+                                           : CliText(Message::ScratchForSource, {unusable, ShownName(name)});
     } else {
-        text += "la sortie y attend la fin du travail : rien n'est écrit sur " +
-                (name == STANDARD_OUTPUT_NAME ? std::string("la sortie standard") : ShownName(name));
+        text = name == STANDARD_OUTPUT_NAME ? CliText(Message::ScratchForStandardOutput, {unusable})
+                                            : CliText(Message::ScratchForOutput, {unusable, ShownName(name)});
     }
     const std::string folder = ScratchFolder();
     ReportProblem(folder.empty() ? std::string(SCRATCH_FOLDER_SETTING) : folder, text);

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli_texts.h"
 #include "cp1252.h"
 #include "interruption.h"
 #include "job_streams.h"
 #include "options.h"
 #include "password_line.h"
-#include "password_messages.h"
 #include "password_input.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -26,51 +26,46 @@ constexpr std::size_t PASSWORD_LINE_LIMIT = 4096;
 
 constexpr char UTF8_BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-constexpr char UNREADABLE_FILE_TEXT[] = "impossible de lire le fichier de mot de passe";
-
 bool FollowsPasswordRules(const std::string& from, const std::string& cp1252) {
     if (cp1252.size() > static_cast<std::size_t>(MAX_PASSWORD_LENGTH)) {
-        ReportProblem(from, "le mot de passe a " + std::to_string(cp1252.size()) +
-                                " caractères ; " + std::to_string(MAX_PASSWORD_LENGTH) +
-                                " au plus sont permis");
+        ReportProblem(from, CliText(CountedMessage::PasswordTooLong, cp1252.size(),
+                                    {std::to_string(cp1252.size()), std::to_string(MAX_PASSWORD_LENGTH)}));
         return false;
     }
     // The window cannot enter a NUL, and the check would stop at it: such a
     // container could never be opened again.
     if (cp1252.find('\0') != std::string::npos) {
-        ReportProblem(from, "le mot de passe contient un caractère nul");
+        ReportProblem(from, CliText(Message::PasswordHasNul));
         return false;
     }
     return true;
 }
 
-bool AskOnTerminal(const char* prompt, const std::string& context, std::string* cp1252) {
+bool AskOnTerminal(const std::string& prompt, const std::string& context, std::string* cp1252) {
     ForbidCoreDumps();
-    switch (ReadPasswordFromTerminal(prompt, cp1252)) {
+    switch (ReadPasswordFromTerminal(prompt.c_str(), cp1252)) {
         case TerminalInput::Read:
             return true;
         case TerminalInput::NoTerminal:
-            ReportProblem(context, "pas de terminal pour demander le mot de passe : "
-                                   "donnez-le avec --password-file FICHIER");
+            ReportProblem(context, CliText(Message::NoTerminalForPassword));
             return false;
         case TerminalInput::Interrupted:
-            ReportProblem(context, "saisie du mot de passe interrompue");
+            ReportProblem(context, CliText(Message::PasswordEntryInterrupted));
             return false;
         case TerminalInput::NotCp1252:
-            ReportProblem(context, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
+            ReportProblem(context, CliText(Message::PasswordNotWindows1252));
             return false;
         case TerminalInput::NotUtf8:
-            ReportProblem(context, "le mot de passe saisi n'est pas en UTF-8 : le terminal envoie un autre "
-                                   "codage que celui que le programme attend");
+            ReportProblem(context, CliText(Message::TypedPasswordNotUtf8));
             return false;
     }
     return false;
 }
 
-// "impossible de lire le fichier de mot de passe", with the reason when there is one.
+// That the password file cannot be read, with the reason when there is one.
 void ReportUnreadable(const std::string& path, const std::string& reason) {
-    const std::string text = UNREADABLE_FILE_TEXT;
-    ReportProblem(path, reason.empty() ? text : text + " (" + reason + ")");
+    ReportProblem(path, reason.empty() ? CliText(Message::PasswordFileUnreadable)
+                                       : CliText(Message::PasswordFileUnreadableBecause, {reason}));
 }
 
 void FillWithSpaces(char* buffer) {
@@ -132,7 +127,7 @@ void ClosePasswordFile(FILE* opened) {
 
 bool IsUsableNewPassword(const std::string& from, const std::string& cp1252) {
     if (!cp1252.empty()) return true;
-    ReportProblem(from, "un mot de passe vide ne protège rien : choisissez-en un d'au moins un caractère");
+    ReportProblem(from, CliText(Message::EmptyPassword));
     return false;
 }
 
@@ -151,8 +146,8 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
         return false;
     }
     if (reading == LineReading::TooLong) {
-        ReportProblem(path, "le mot de passe a plus de " + std::to_string(MAX_PASSWORD_LENGTH) +
-                                " caractères");
+        ReportProblem(path, CliText(CountedMessage::PasswordLineTooLong, MAX_PASSWORD_LENGTH,
+                                    {std::to_string(MAX_PASSWORD_LENGTH)}));
         return false;
     }
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
@@ -162,10 +157,10 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
         case Cp1252Conversion::Done:
             return FollowsPasswordRules(path, *cp1252);
         case Cp1252Conversion::NotUtf8:
-            ReportProblem(path, "le fichier de mot de passe n'est pas en UTF-8");
+            ReportProblem(path, CliText(Message::PasswordFileNotUtf8));
             return false;
         case Cp1252Conversion::NoCp1252Byte:
-            ReportProblem(path, Cp1252ToUtf8(PASSWORD_NOT_WINDOWS_1252_TEXT));
+            ReportProblem(path, CliText(Message::PasswordNotWindows1252));
             return false;
     }
     return false;
@@ -173,20 +168,20 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
 
 bool AskNewPassword(std::string* cp1252) {
     SecretText confirmation;
-    if (!AskOnTerminal("Nouveau mot de passe : ", "", cp1252) ||
+    if (!AskOnTerminal(CliText(Message::NewPasswordPrompt), "", cp1252) ||
         !FollowsPasswordRules("", *cp1252) || !IsUsableNewPassword("", *cp1252) ||
-        !AskOnTerminal("Confirmez le mot de passe : ", "", &confirmation.text)) {
+        !AskOnTerminal(CliText(Message::ConfirmPasswordPrompt), "", &confirmation.text)) {
         return false;
     }
     if (confirmation.text != *cp1252) {
-        ReportProblem("", "les deux mots de passe saisis diffèrent");
+        ReportProblem("", CliText(Message::PasswordsDiffer));
         return false;
     }
     return true;
 }
 
 bool AskPassword(const std::string& container, std::string* cp1252) {
-    return AskOnTerminal("Mot de passe : ", container, cp1252) &&
+    return AskOnTerminal(CliText(Message::PasswordPrompt), container, cp1252) &&
            FollowsPasswordRules(container, *cp1252);
 }
 
@@ -197,7 +192,7 @@ void PutNewPassword(const std::string& cp1252) {
 
     const std::size_t endMark = cp1252.find(static_cast<char>(PASSWORD_END_MARK));
     if (endMark != std::string::npos) {
-        ReportProblem("", Cp1252ToUtf8(EndMarkCutText(endMark)));
+        ReportProblem("", CliText(CountedMessage::EndMarkCut, endMark, {std::to_string(endMark)}));
     }
 }
 

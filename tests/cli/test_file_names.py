@@ -7,6 +7,7 @@ import subprocess
 import unittest
 
 from cli_harness import CANNOT_READ, CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
+from utf8_cases import ILL_FORMED, ILL_FORMED_PART, WELL_FORMED
 
 LODZ = "\u0141\u00f3d\u017a"                  # Łódź
 NIHON_AND_A_SMILE = "\u65e5\u672c\U0001f600"  # 日本 and an emoji
@@ -106,6 +107,30 @@ class NamesShown(CliTestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(self.listing(), ["text.txt"])
 
+    def test_every_ill_formed_sequence_is_shown_escaped_and_every_whole_character_as_it_is(self):
+        # Each ill-formed byte is escaped on its own, so that the shell gives
+        # the very name back; a whole character shows as itself.
+        cases = [(what, raw, False) for what, raw in ILL_FORMED] + [(what, raw, True) for what, raw in WELL_FORMED]
+        for what, sequence, whole in cases:
+            if ON_WINDOWS and not whole:
+                continue  # Windows' command line is UTF-16: no such name reaches the program
+            with self.subTest(what):
+                raw = b"a" + sequence + b"z"
+                result = self.run_raw("encrypt", raw, b"c.qL2")
+                message = result.stderr.decode("utf-8")
+                self.assertEqual(result.returncode, 1, message)
+                start = len("quillon-cli: ")
+                shown = message[start:message.index(": " + CANNOT_READ)]
+                if whole:
+                    self.assertEqual(shown, raw.decode("utf-8"))
+                else:
+                    pasted = subprocess.run(["bash", "-c", "printf %s " + shown], capture_output=True, check=True)
+                    self.assertEqual(pasted.stdout, raw)
+                    ill_formed = ILL_FORMED_PART.get(sequence, sequence.rstrip(b"z"))
+                    escaped = "".join(f"\\{byte:03o}" for byte in ill_formed)
+                    self.assertIn(escaped, shown)
+                    self.assertNotIn("\ufffd", message)
+
     def test_printable_names_are_shown_as_they_are(self):
         for raw in ("Łódź 日本😀.txt", "l'été à 100 $.txt", "a\\b.txt"):
             with self.subTest(raw):
@@ -122,11 +147,21 @@ class WindowsDestinations(CliTestCase):
             ("manque\\a.qL2", "le dossier n'existe pas"),
             ("a<b.qL2", "nom de fichier non valide"),
             ("LPT1", "ce nom est réservé à un périphérique de Windows"),
+            ("CONOUT$.qL2", "ce nom est réservé à un périphérique de Windows"),
+            ("com\u00b2.txt", "ce nom est réservé à un périphérique de Windows"),
         ]:
             with self.subTest(destination=destination):
                 result = self.run_cli("encrypt", "a.txt", destination)
                 self.assertFailsWith(result, 1, f"{destination}: {CANNOT_WRITE} ({reason}")
                 self.assertEqual(self.listing(), ["a.txt"])
+
+    def test_names_beside_the_device_names_are_files(self):
+        self.write("a.txt", TEXT)
+        names = ["COM0", "LPT0.qL2", "COM10", "CONIN"]
+        for name in names:
+            with self.subTest(name):
+                self.assertSucceeds(self.run_cli("encrypt", "a.txt", name))
+        self.assertEqual(self.listing(), sorted(["a.txt"] + names))
 
     def test_a_standard_output_that_may_be_the_source_is_refused(self):
         # Wine does not give the identity of a file that a Linux shell

@@ -7,6 +7,7 @@ import subprocess
 import unittest
 
 from cli_harness import FIXTURES, NEWLINE, ON_WINDOWS, WRONG_PASSWORD, CliTestCase, command, run_suite
+from utf8_cases import ILL_FORMED, WELL_FORMED
 
 # tests/cli/fixtures/accented-password.qL2 holds the text below under this
 # password, written as the window writes it: the password's Windows-1252 bytes
@@ -99,6 +100,27 @@ class PasswordFile(CliTestCase):
                 self.assertNotIn("c.qL2", self.listing())
         result = self.run_cli("encrypt", "--password-file", "missing.pw", "text.txt", "c.qL2")
         self.assertFailsWith(result, 1, "missing.pw: impossible de lire le fichier de mot de passe")
+
+    def test_a_password_file_is_refused_for_each_ill_formed_sequence_and_only_for_those(self):
+        self.write("text.txt", b"text\n")
+        for what, sequence in ILL_FORMED:
+            with self.subTest(what):
+                self.write("p.pw", b"ab" + sequence + b"cd\n")
+                result = self.run_cli("encrypt", "--password-file", "p.pw", "text.txt", "c.qL2")
+                self.assertFailsWith(result, 1, "p.pw: ")
+                self.assertIn("pas en UTF-8", result.stderr)
+                self.assertNotIn("c.qL2", self.listing())
+        # Whole characters pass the decoder: the only one in Windows-1252
+        # (U+00A0) makes a container, the others are refused for that reason.
+        for what, sequence in WELL_FORMED:
+            with self.subTest(what):
+                self.write("p.pw", b"ab" + sequence + b"cd\n")
+                result = self.run_cli("encrypt", "--password-file", "p.pw", "text.txt", "c.qL2")
+                if sequence == b"\xc2\xa0":
+                    self.assertSucceeds(result)
+                    os.remove(self.path("c.qL2"))
+                else:
+                    self.assertFailsWith(result, 1, "n'existe pas en Windows-1252")
 
     def test_a_wrong_entry_is_refused_even_when_close(self):
         self.write("text.txt", b"text\n")

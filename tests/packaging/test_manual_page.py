@@ -2,7 +2,8 @@
 """A manual page of quillon-cli, French or English: it renders with no
 warning at 80 columns, has the sections a user looks for, names the version
 the program prints, and documents exactly the options that --help lists,
-each in its synopsis and under OPTIONS.
+each in its synopsis and under OPTIONS, and gives the exit statuses the
+program exits with.
 
     QUILLON_CLI=... QUILLON_VERSION=... test_manual_page.py PAGE fr|en"""
 import os
@@ -10,6 +11,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 PAGE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else ""
@@ -22,6 +24,13 @@ HEADINGS = {
     "en": ("NAME", "SYNOPSIS", "OPTIONS", "DESCRIPTION", "STANDARD INPUT AND OUTPUT",
            "PASSWORDS", "EXIT STATUS", "WHAT THE CODE PROTECTS, AND WHAT IT DOES NOT", "FILES",
            "EXAMPLES"),
+}[LANGUAGE]
+# The words by which each entry of the exit statuses says what it is for.
+STATUS_ENTRIES = {
+    "fr": {"success": "réussite", "failed job": "échec du travail", "usage error": "erreur d'usage",
+           "help not taken": "aide et version que la sortie standard n'a pas prises"},
+    "en": {"success": "success", "failed job": "a failed job", "usage error": "a usage error",
+           "help not taken": "help and version that standard output did not take"},
 }[LANGUAGE]
 CLI = os.environ.get("QUILLON_CLI", "")
 VERSION = os.environ.get("QUILLON_VERSION", "")
@@ -49,6 +58,22 @@ def sections(text):
         elif current is not None:
             current.append(line)
     return found
+
+
+def exit_statuses(lines):
+    """The entries of the exit statuses section: each number and its text."""
+    entries, number = {}, None
+    for line in lines:
+        match = re.match(r"^ {7}(\d+) +(\S.*)$", line)
+        if match:
+            number = int(match.group(1))
+            entries[number] = match.group(2)
+        elif number is not None and line.startswith(" " * 14):
+            entries[number] += " " + line.strip()
+        else:
+            number = None
+    return {n: re.sub(r"\s+", " ", text.replace("\u00ad", "").replace("‐ ", "").replace("- ", ""))
+            for n, text in entries.items()}
 
 
 def help_options():
@@ -101,6 +126,47 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(sorted(documented - in_help), [], "under OPTIONS, not in --help")
         synopsis = set(OPTION.findall(" ".join(self.sections["SYNOPSIS"])))
         self.assertEqual(sorted(in_help - synopsis), [], "in --help, not in the synopsis")
+
+    def test_each_exit_status_is_the_one_the_program_exits_with(self):
+        heading = "CODE DE RETOUR" if LANGUAGE == "fr" else "EXIT STATUS"
+        entries = exit_statuses(self.sections[heading])
+        self.assertEqual(len(entries), 3, entries)
+
+        def documented(kind):
+            numbers = [n for n, text in entries.items() if STATUS_ENTRIES[kind] in text]
+            self.assertEqual(len(numbers), 1, f"{kind}: {entries}")
+            return numbers[0]
+
+        with tempfile.TemporaryDirectory() as folder:
+            def run(*arguments, stdout=subprocess.DEVNULL):
+                return subprocess.run([CLI, *arguments], cwd=folder, stdin=subprocess.DEVNULL, stdout=stdout,
+                                      stderr=subprocess.DEVNULL, timeout=60).returncode
+
+            with open(os.path.join(folder, "text.txt"), "wb") as f:
+                f.write(b"texte\n")
+            with open(os.path.join(folder, "right.pw"), "wb") as f:
+                f.write(b"secret\n")
+            with open(os.path.join(folder, "wrong.pw"), "wb") as f:
+                f.write(b"autre\n")
+            cases = [
+                ("success", ("encrypt", "--password-file", "right.pw", "text.txt", "c.qL2")),
+                ("success", ("--version",)),
+                ("usage error", ("encrypt", "--no-such-option", "text.txt", "d.qL2")),
+                ("usage error", ("encrypt", "text.txt")),
+                ("usage error", ("compress", "text.txt", "d.qL2")),
+                ("failed job", ("encrypt", "missing.txt", "d.qL2")),
+                ("failed job", ("decrypt", "--password-file", "wrong.pw", "c.qL2", "out.txt")),
+                ("failed job", ("decrypt", "--password-file", "right.pw", "text.txt", "out.txt")),
+            ]
+            for kind, arguments in cases:
+                with self.subTest(kind=kind, arguments=arguments):
+                    self.assertEqual(run(*arguments), documented(kind))
+            if os.path.exists("/dev/full"):
+                with open("/dev/full", "wb") as full:
+                    for option in ("--help", "--version"):
+                        with self.subTest(option=option, stdout="/dev/full"):
+                            self.assertEqual(run(option, stdout=full), documented("help not taken"))
+        self.assertEqual(documented("help not taken"), documented("failed job"))
 
 
 if __name__ == "__main__":

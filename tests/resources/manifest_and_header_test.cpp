@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,14 +26,32 @@ const Program PROGRAMS[] = {
     {"QUILLON_CLI_EXE", IMAGE_SUBSYSTEM_WINDOWS_CUI},
 };
 
-// Vista, 7, 8, 8.1, 10 and 11, in the manifest's order.
-const GUID SUPPORTED_SYSTEMS[] = {
-    {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}},
-    {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}},
-    {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}},
-    {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}},
-    {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}},
+// Every version of Windows that a manifest can say it was made for, by the
+// identifier Windows gives it, and the version number Windows reports on it.
+// Windows 11 reads the identifier of 10.
+struct WindowsVersion {
+    const char* name;
+    WORD major;
+    WORD minor;
+    GUID id;
 };
+
+const WindowsVersion WINDOWS_VERSIONS[] = {
+    {"Vista", 6, 0, {0xe2011457, 0x1546, 0x43c5, {0xa5, 0xfe, 0x00, 0x8d, 0xee, 0xe3, 0xd3, 0xf0}}},
+    {"7", 6, 1, {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}},
+    {"8", 6, 2, {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}},
+    {"8.1", 6, 3, {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}},
+    {"10 and 11", 10, 0, {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}},
+};
+
+// The name of the Windows version `id` stands for, "unknown" for an
+// identifier no Windows knows (which every Windows ignores).
+std::string WindowsVersionOf(const GUID& id) {
+    for (const WindowsVersion& version : WINDOWS_VERSIONS) {
+        if (IsEqualGUID(id, version.id)) return version.name;
+    }
+    return "unknown";
+}
 
 constexpr wchar_t WINDOWS_SETTINGS_2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
 constexpr wchar_t WINDOWS_SETTINGS_2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
@@ -140,7 +159,8 @@ TEST(ProgramHeaders, AskForWindowsVistaWithNoLinkTime) {
 // Catches a program without its manifest (Windows would run it as an old
 // program and redirect its writes to protected folders into VirtualStore), a
 // manifest that does not parse (Windows would not start the program), one
-// that asks for other rights, names other systems or no long paths, one
+// that asks for other rights, leaves out a Windows the program starts on or
+// names one no Windows knows, or no long paths, one
 // that changes the look (the common controls 6), and one that leaves Windows
 // to stretch the window at another DPI than 96.
 TEST(ApplicationManifest, RunsAsTheUserOnVistaTo11WithLongPathsAndPerMonitorDpi) {
@@ -157,9 +177,24 @@ TEST(ApplicationManifest, RunsAsTheUserOnVistaTo11WithLongPathsAndPerMonitorDpi)
         EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
         EXPECT_EQ(runLevel.UiAccess, 0u);
 
-        const std::vector<GUID> systems = SupportedSystems(context);
-        ASSERT_EQ(systems.size(), std::size(SUPPORTED_SYSTEMS));
-        for (size_t i = 0; i < systems.size(); ++i) EXPECT_TRUE(IsEqualGUID(systems[i], SUPPORTED_SYSTEMS[i])) << i;
+        // Made for every Windows from the oldest the headers let start it to
+        // the newest: a version left out runs the program in an older
+        // version's compatibility mode (told an older version number, its
+        // long paths and DPI settings taken as on that version).
+        IMAGE_NT_HEADERS32 headers{};
+        ASSERT_TRUE(ReadNtHeaders(FileBytes(path), &headers));
+        std::vector<std::string> claimed;
+        for (const GUID& id : SupportedSystems(context)) claimed.push_back(WindowsVersionOf(id));
+        std::sort(claimed.begin(), claimed.end());
+        std::vector<std::string> expected;
+        for (const WindowsVersion& version : WINDOWS_VERSIONS) {
+            const bool startsThere = version.major > headers.OptionalHeader.MajorOperatingSystemVersion ||
+                                     (version.major == headers.OptionalHeader.MajorOperatingSystemVersion &&
+                                      version.minor >= headers.OptionalHeader.MinorOperatingSystemVersion);
+            if (startsThere) expected.push_back(version.name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(claimed, expected);
 
         EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2016, L"longPathAware"), L"true");
         EXPECT_EQ(Setting(context, WINDOWS_SETTINGS_2005, L"dpiAware"), L"true/pm");

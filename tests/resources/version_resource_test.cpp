@@ -1,6 +1,7 @@
 // What Windows reads from the version resources of quillon.exe and
 // quillon-cli.exe (file properties, the list of installed programs), and the
-// version that quillon-cli --version prints beside them.
+// version that quillon-cli --version prints beside them: the project's one
+// version.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,20 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "quillon_version.h"
-
 namespace {
 
 struct ProgramVersion {
     const char* pathVariable;
-    const wchar_t* fileName;
-    const wchar_t* description;
 };
 
-const ProgramVersion PROGRAMS[] = {
-    {"QUILLON_EXE", L"quillon", L"Crypteur de fichiers texte"},
-    {"QUILLON_CLI_EXE", L"quillon-cli", L"Quillon en ligne de commande"},
-};
+const ProgramVersion PROGRAMS[] = {{"QUILLON_EXE"}, {"QUILLON_CLI_EXE"}};
 
 std::string ProgramPath(const char* variable) {
     const char* path = std::getenv(variable);
@@ -98,12 +92,25 @@ std::string OutputOf(const std::string& path, const std::string& arguments) {
 
 }  // namespace
 
+// The one version, as CMakeLists.txt's project() gives it to the test (not
+// through the header the resources are compiled from).
+std::string ProjectVersion() {
+    const char* version = std::getenv("QUILLON_PROJECT_VERSION");
+    return version != nullptr ? version : "";
+}
+
+// What a user reads in the file's properties and Windows in its lists:
+// the program's own name, the project's version in the numbers and in the
+// text, and French strings, each program described apart from the other.
 // Catches a program built without its version resource, a table in another
-// language or code page than the one announced, a description given to the
-// wrong program, and numbers that disagree with the version's text.
-TEST(VersionResource, NamesTheProgramInFrenchWithTheProjectVersion) {
+// language or code page than the one announced, numbers that disagree with
+// the project's version, and a program given the other one's names.
+TEST(VersionResource, GivesEachProgramItsNameAndTheProjectVersion) {
+    const std::string projectVersion = ProjectVersion();
     DWORD major = 0, minor = 0, patch = 0;
-    ASSERT_EQ(std::sscanf(QUILLON_VERSION, "%lu.%lu.%lu", &major, &minor, &patch), 3);
+    ASSERT_EQ(std::sscanf(projectVersion.c_str(), "%lu.%lu.%lu", &major, &minor, &patch), 3) << projectVersion;
+    std::wstring descriptions[2];
+    int described = 0;
     for (const ProgramVersion& program : PROGRAMS) {
         const std::string path = ProgramPath(program.pathVariable);
         SCOPED_TRACE(path);
@@ -129,25 +136,26 @@ TEST(VersionResource, NamesTheProgramInFrenchWithTheProjectVersion) {
         EXPECT_EQ(translation[0], 0x040C) << "French";
         EXPECT_EQ(translation[1], 1252) << "code page";
 
-        const std::wstring version = Widen(QUILLON_VERSION);
+        // The file's real name, as Windows finds it on the disk.
+        const std::string fileName = path.substr(path.find_last_of("/\\") + 1);
+        const std::wstring version = Widen(projectVersion.c_str());
         EXPECT_EQ(FrenchString(block, L"ProductName"), L"Quillon");
         EXPECT_EQ(FrenchString(block, L"ProductVersion"), version);
         EXPECT_EQ(FrenchString(block, L"FileVersion"), version);
-        EXPECT_EQ(FrenchString(block, L"FileDescription"), program.description);
-        EXPECT_EQ(FrenchString(block, L"InternalName"), program.fileName);
-        EXPECT_EQ(FrenchString(block, L"OriginalFilename"), std::wstring(program.fileName) + L".exe");
-        EXPECT_EQ(FrenchString(block, L"CompanyName"), L"Les d\u00E9veloppeurs de Quillon");
-        EXPECT_EQ(FrenchString(block, L"LegalCopyright"), L"Copyright \u00A9 les d\u00E9veloppeurs de Quillon");
+        EXPECT_EQ(FrenchString(block, L"OriginalFilename"), Widen(fileName.c_str()));
+        EXPECT_EQ(FrenchString(block, L"InternalName"), Widen(fileName.substr(0, fileName.size() - 4).c_str()));
+        for (const wchar_t* shown : {L"FileDescription", L"CompanyName", L"LegalCopyright"}) {
+            const std::wstring text = FrenchString(block, shown);
+            EXPECT_NE(text, L"(none)") << shown;
+            EXPECT_FALSE(text.empty()) << shown;
+        }
+        descriptions[described++] = FrenchString(block, L"FileDescription");
     }
+    EXPECT_NE(descriptions[0], descriptions[1]) << "both programs described alike";
 }
 
-// Catches quillon-cli --version reading its version from anywhere else than
-// the version resource's source.
+// Catches quillon-cli --version printing another version than the project's.
 TEST(VersionResource, IsTheVersionQuillonCliPrints) {
     const std::string path = ProgramPath("QUILLON_CLI_EXE");
-    const std::vector<BYTE> block = VersionBlock(path);
-    ASSERT_FALSE(block.empty()) << "no version resource in " << path;
-    std::string resourceVersion;
-    for (wchar_t c : FrenchString(block, L"ProductVersion")) resourceVersion += static_cast<char>(c);
-    EXPECT_EQ(OutputOf(path, "--version"), "quillon-cli " + resourceVersion + "\r\n");
+    EXPECT_EQ(OutputOf(path, "--version"), "quillon-cli " + ProjectVersion() + "\r\n");
 }

@@ -2,13 +2,16 @@
 # Kills scripts/wine-own-desktop as CTest kills a test past its time (KILL,
 # to that process alone) while the program it runs has its window open, and
 # checks that nothing it started is left: no process, no folder in the build
-# folder, no socket of its X server or its Wine server.
-#   tests/scripts/own_desktop_killed_test.sh WIN32_BUILD
+# folder, no socket of its X server or its Wine server. With "interrupt",
+# sends INT to the script's process group as Ctrl-C does instead, and also
+# checks that it exits with 130.
+#   tests/scripts/own_desktop_killed_test.sh WIN32_BUILD [interrupt]
 # Every process started under the script carries a mark of this run in its
 # environment; a process left is found by it, reported and ended by its id.
 set -uo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 WIN32_BUILD" >&2; exit 2; }
+[ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = interrupt ]; } || { echo "usage: $0 WIN32_BUILD [interrupt]" >&2; exit 2; }
 build=$1
+interrupt=${2:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mark="QUILLON_KILL_CHECK=$$-$RANDOM$RANDOM"
 
@@ -30,9 +33,13 @@ shares_our_folder() {  # PID FOLDER
 }
 
 folder_before=$(ls -A "$build")
-# Should this check itself be killed, the kernel kills the script too.
+# Should this check itself be killed, the kernel kills the script too. In a
+# process group of its own, with INT as a terminal's Ctrl-C finds it (a
+# background job without job control would ignore it).
+set -m
 setpriv --pdeathsig KILL -- env "$mark" "$root/scripts/wine-own-desktop" "$build" notepad </dev/null >/dev/null 2>&1 &
 runner=$!
+set +m
 
 # Up means: the program, its Wine server and its X server all run.
 xvfb= server= up=
@@ -62,16 +69,30 @@ sockets_of() {  # PID: the paths of its Unix sockets
   done
 }
 leftovers=()
+failed=0
+# In a network of its own, the X server needs no socket in a folder: its
+# abstract one is the run's own, and nothing is made in /tmp.
+in_folders=$(sockets_of "$xvfb" | grep '^/' | tr '\n' ' ')
+if [ "$(readlink "/proc/$xvfb/ns/net")" != "$(readlink /proc/self/ns/net)" ] && [ -n "$in_folders" ]; then
+  echo "FAIL: the X server has a socket in a folder: $in_folders" >&2
+  failed=1
+fi
 while read -r socket; do
   shares_our_folder "$xvfb" "$(dirname "$socket")" && leftovers+=("$socket")
 done < <(sockets_of "$xvfb" | grep '^/')
 server_folder=$(readlink "/proc/$server/cwd")
 shares_our_folder "$server" "$(dirname "$server_folder")" && leftovers+=("$server_folder")
 
-kill -KILL "$runner"
-wait "$runner" 2>/dev/null
+if [ -n "$interrupt" ]; then
+  kill -INT -- "-$runner"
+  wait "$runner"
+  status=$?
+  [ "$status" -eq 130 ] || { echo "FAIL: interrupted, the script exited with $status, not 130" >&2; failed=1; }
+else
+  kill -KILL "$runner"
+  wait "$runner" 2>/dev/null
+fi
 
-failed=0
 # The kernel ends a namespace's processes in a moment; a supervisor that
 # cleans up may take a few seconds.
 for _ in $(seq 1 100); do
@@ -94,5 +115,5 @@ fi
 for leftover in "${leftovers[@]}"; do
   [ -e "$leftover" ] && { echo "FAIL: $leftover is left" >&2; failed=1; }
 done
-[ "$failed" -eq 0 ] && echo "nothing left after the kill"
+[ "$failed" -eq 0 ] && echo "nothing left after the ${interrupt:-kill}"
 exit "$failed"

@@ -367,7 +367,7 @@ TEST_F(Failure, DestinationReplacedDuringTheJobIsKeptAndShowsErreur003) {
 // device.
 TEST_F(Failure, DeviceNamesAreRefusedWithTheirReason) {
     const std::string deviceReason =
-        "\n\n(ce nom est r\xE9serv\xE9 \xE0 un p\xE9riph\xE9rique de Windows (CON, PRN, AUX, NUL, COM1 \xE0 COM9, "
+        "\n\n(ce nom est r\xE9serv\xE9 \xE0 un p\xE9riph\xE9rique de Windows (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 \xE0 COM9, "
         "LPT1 \xE0 LPT9), pas \xE0 un fichier)";
     WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
     for (const char* name : {"NUL", "nul.qL2", "COM1"}) {
