@@ -75,6 +75,11 @@ def windows_path(path):
 # The targets, each a ratio to the reference of its rows, and where it comes
 # from: printed under the table.
 TARGETS = {
+    "floor encrypt": (1.0, "x the floor: a program that makes the job's reads and writes (the source twice, the "
+                           "container once, by blocks of the job's sizes) and codes nothing; the count read by the "
+                           "kernel and the vector encode make up for the coding"),
+    "floor decrypt": (1.2, "x the floor, the same for a container: the decode's lookups cost more than the "
+                           "encode's, and the count saves one read of the container"),
     "quiet encrypt": (1.0, "x basenc --base16: with no display, a pass does a base16 encoder's work with a "
                            "table lookup per character, and takes its advances a block at a time"),
     "quiet decrypt": (0.5, "x basenc -d --base16: with no display, a pass finds the body's tokens "
@@ -86,8 +91,9 @@ TARGETS = {
     "decrypt pass": (0.7, "x basenc -d --base16: the quiet pass's bound with room for the display calls, "
                           "one per character"),
     "Windows": (2.0, "x native: the same code built for 32-bit Windows, under Wine, start-up subtracted"),
-    "window": (1.1, "x the pass in the same program without the bar, on 100 MB: on less, the fixed cost of "
-                    "painting the start and the end under Xvfb, a few tens of ms, outweighs what the bar adds"),
+    "window": (1.1, "x the pass in the same program without the bar, on 1 GB: on 100 MB, which a quiet pass "
+                    "reads in a tenth of a second, the fixed cost of painting the start and the end under Xvfb, "
+                    "a few tens of ms, outweighs what the bar adds"),
     "memory": (1.05, "x the main text's peak, and below 8 MB: a pass holds a block of each stream whatever "
                      "the size, and a peak moves by 0.2 MB from run to run"),
 }
@@ -102,6 +108,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--pass-timer", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--codec-timer", required=True)
     parser.add_argument("--cli-exe", required=True)
     parser.add_argument("--pass-timer-exe", required=True)
     parser.add_argument("--window-pass-timer-exe", required=True)
@@ -115,6 +123,12 @@ def main():
     cli, exe = args.cli, args.cli_exe
     w = windows_path
 
+    # The form of the inner loops each build runs here, as its pass_timer says.
+    native_form = subprocess.run([args.pass_timer, "form"], capture_output=True, text=True,
+                                 check=True).stdout.strip()
+    wine_form = subprocess.run(["wine", args.pass_timer_exe, "form"], capture_output=True, text=True,
+                               check=True).stdout.strip()
+
     basenc = ["sh", "-c", f'basenc --base16 -w0 "$1" > "$2"', "basenc", text, out + ".hex"]
     basenc_d = ["sh", "-c", f'basenc -d --base16 "$1" > "$2"', "basenc", hexed, out + ".unhex"]
     native = medians({
@@ -124,6 +138,8 @@ def main():
         "cat hex": ["sh", "-c", f'cat "$1" > "$2"', "cat", hexed, out + ".cat2"],
         "basenc -d": basenc_d,
         "decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
+        "floor encrypt": [args.floor, text, out + ".floor.qL2", str(os.path.getsize(container))],
+        "floor decrypt": [args.floor, container, out + ".floor.txt", str(os.path.getsize(text))],
     }, args.runs)
     # The passes and Wine's jobs vary more from run to run than native jobs
     # do, and Wine's start-up is subtracted: more rounds for them.
@@ -149,16 +165,22 @@ def main():
     }, more_runs)
     # The window's progress display on a real bar, against the same passes
     # in the same program with a display that only keeps the share read,
-    # both under Wine.
+    # both under Wine: on the main text, and on the 1 GB text, where the
+    # fixed cost of painting the bar's ends no longer outweighs what the bar
+    # adds to the pass.
     window = args.window_pass_timer_exe
-    window_passes = medians({
-        "window encrypt": ("printed", ["wine", window, "encrypt", w(text), w(out + ".window.qL2")]),
-        "program encrypt": ("printed", ["wine", window, "--without-bar", "encrypt", w(text),
-                                        w(out + ".program.qL2")]),
-        "window decrypt": ("printed", ["wine", window, "decrypt", w(container), w(out + ".window.txt")]),
-        "program decrypt": ("printed", ["wine", window, "--without-bar", "decrypt", w(container),
-                                        w(out + ".program.txt")]),
-    }, more_runs)
+    big, big_container = d("big.txt"), d("big.qL2")
+    window_passes = {}
+    for label, source, container_of in (("main", text, container), ("big", big, big_container)):
+        timed = medians({
+            "window encrypt": ("printed", ["wine", window, "encrypt", w(source), w(out + ".window.qL2")]),
+            "program encrypt": ("printed", ["wine", window, "--without-bar", "encrypt", w(source),
+                                            w(out + ".program.qL2")]),
+            "window decrypt": ("printed", ["wine", window, "decrypt", w(container_of), w(out + ".window.txt")]),
+            "program decrypt": ("printed", ["wine", window, "--without-bar", "decrypt", w(container_of),
+                                            w(out + ".program.txt")]),
+        }, more_runs if label == "main" else args.runs)
+        window_passes.update({f"{label} {name}": seconds for name, seconds in timed.items()})
     wine_encrypt = wine["encrypt"] - wine["start encrypt"]
     wine_decrypt = wine["decrypt"] - wine["start decrypt"]
     if wine_encrypt <= 0 or wine_decrypt <= 0:
@@ -171,7 +193,6 @@ def main():
     # of the program and its libraries that it happens to touch), so each
     # figure is a median too.
     peaks = {}
-    big, big_container = d("big.txt"), d("big.qL2")
     for label, source, container_of in ((f"{args.size} MB", text, container), ("1 GB", big, big_container)):
         encrypt_peaks, decrypt_peaks = [], []
         for _ in range(args.runs):
@@ -182,52 +203,77 @@ def main():
     small_peak, big_peak = peaks[f"{args.size} MB"], peaks["1 GB"]
 
     mb = f"{args.size} MB"
+    # Each row: figure, value, reference, its value, target, and the form of
+    # the inner loops that ran. A display that takes every position runs the
+    # plain form; quiet jobs and the window's display run the build's.
+    every = "plain"
     rows = [
-        ("quiet encrypt, whole job (s)", native["encrypt"], "basenc --base16", native["basenc"], "quiet encrypt"),
+        ("quiet encrypt, whole job (s)", native["encrypt"], "the floor", native["floor encrypt"], "floor encrypt",
+         native_form),
+        ("quiet decrypt, whole job (s)", native["decrypt"], "the floor", native["floor decrypt"], "floor decrypt",
+         native_form),
+        ("quiet encrypt, whole job (s)", native["encrypt"], "basenc --base16", native["basenc"], "quiet encrypt",
+         native_form),
         ("quiet decrypt, whole job (s)", native["decrypt"], "basenc -d --base16", native["basenc -d"],
-         "quiet decrypt"),
+         "quiet decrypt", native_form),
         # The engine's pass alone (no start-up, no safe output), to a display
         # that takes every position, the engine's form for one that asks.
-        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"], None),
+        ("encrypt pass, every position (s)", passes["native encrypt"], "basenc --base16", passes["basenc"], None,
+         every),
         ("  less the display calls alone (s)", passes["native encrypt"] - passes["native advances"],
-         "basenc --base16", passes["basenc"], "encrypt pass"),
+         "basenc --base16", passes["basenc"], "encrypt pass", every),
         ("decrypt pass, every position (s)", passes["native decrypt"], "basenc -d --base16", passes["basenc -d"],
-         "decrypt pass"),
+         "decrypt pass", every),
         # The display call that every advance makes, alone, to a display that
         # does nothing: a pass with every position can be no faster. Each
         # character of the text is one advance when encrypting and one token
         # when decrypting.
-        ("display calls alone (s)", passes["native advances"], "basenc --base16", passes["basenc"], None),
-        ("display calls alone (s)", passes["native advances"], "basenc -d --base16", passes["basenc -d"], None),
-        ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", wine["native encrypt"], "Windows"),
-        ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", wine["native decrypt"], "Windows"),
+        ("display calls alone (s)", passes["native advances"], "basenc --base16", passes["basenc"], None, "-"),
+        ("display calls alone (s)", passes["native advances"], "basenc -d --base16", passes["basenc -d"], None, "-"),
+        ("Wine encrypt (s, start-up off)", wine_encrypt, "native encrypt", wine["native encrypt"], "Windows",
+         wine_form),
+        ("Wine decrypt (s, start-up off)", wine_decrypt, "native decrypt", wine["native decrypt"], "Windows",
+         wine_form),
         ("Wine encrypt pass, in program (s)", passes["Wine encrypt"], "the native pass", passes["native encrypt"],
-         "Windows"),
+         "Windows", every),
         ("Wine decrypt pass, in program (s)", passes["Wine decrypt"], "the native pass", passes["native decrypt"],
-         "Windows"),
-        (f"window encrypt pass, {mb} (s)", window_passes["window encrypt"], "the pass without the bar",
-         window_passes["program encrypt"], "window"),
-        (f"window decrypt pass, {mb} (s)", window_passes["window decrypt"], "the pass without the bar",
-         window_passes["program decrypt"], "window"),
-        ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory"),
+         "Windows", every),
+        (f"window encrypt pass, {mb} (s)", window_passes["main window encrypt"], "the pass without the bar",
+         window_passes["main program encrypt"], None, wine_form),
+        (f"window decrypt pass, {mb} (s)", window_passes["main window decrypt"], "the pass without the bar",
+         window_passes["main program decrypt"], None, wine_form),
+        ("window encrypt pass, 1 GB (s)", window_passes["big window encrypt"], "the pass without the bar",
+         window_passes["big program encrypt"], "window", wine_form),
+        ("window decrypt pass, 1 GB (s)", window_passes["big window decrypt"], "the pass without the bar",
+         window_passes["big program decrypt"], "window", wine_form),
+        ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory", native_form),
     ]
     print(f"Quillon benchmark: {mb} French-like text, medians of {args.runs} runs "
-          f"({more_runs} for the rows of the passes and of Wine); outputs on a memory file system")
-    print(f"floors: cat text {native['cat text']:.3f} s, cat hex {native['cat hex']:.3f} s; "
+          f"({more_runs} for the rows of the passes and of Wine but the 1 GB ones); outputs on a memory file system")
+    print(f"floors: the job's reads and writes {native['floor encrypt']:.3f} s (encrypt), "
+          f"{native['floor decrypt']:.3f} s (decrypt); cat text {native['cat text']:.3f} s, "
+          f"cat hex {native['cat hex']:.3f} s; "
           f"Wine start-up: encrypt {wine['start encrypt']:.3f} s, decrypt {wine['start decrypt']:.3f} s")
-    header = f"{'figure':<34} {'value':>9}  {'reference':<24} {'value':>9} {'ratio':>7} {'target':>8}  met"
+    header = (f"{'figure':<34} {'value':>9}  {'reference':<24} {'value':>9} {'ratio':>7} {'target':>8}  met  "
+              f"{'form':<10}")
     print(header)
     print("-" * len(header))
-    for figure, value, reference, reference_value, target_name in rows:
+    for figure, value, reference, reference_value, target_name, form in rows:
         ratio = value / reference_value
         target = None if target_name is None else TARGETS[target_name][0]
         target_text = "-" if target is None else "<= " + format(target, ".2f")
         met = "-" if target is None else "yes" if ratio <= target else "no"
         print(f"{figure:<34} {value:>9.3f}  {reference:<24} {reference_value:>9.3f} {ratio:>7.2f} "
-              f"{target_text:>8}  {met}")
+              f"{target_text:>8}  {met:<3}  {form}")
     limit_met = small_peak < 8 and big_peak < 8
     print(f"{'peak memory, both sizes (MB)':<34} {max(small_peak, big_peak):>9.3f}  {'limit':<24} {8:>9.3f} "
-          f"{max(small_peak, big_peak) / 8:>7.2f} {'< 1.00':>8}  {'yes' if limit_met else 'no'}")
+          f"{max(small_peak, big_peak) / 8:>7.2f} {'< 1.00':>8}  {'yes' if limit_met else 'no':<3}  {native_form}")
+    # Each form's own loops over the main text held in memory: what a form
+    # gains, apart from the reads and writes.
+    print("the inner loops alone, on the main text in memory (bench/codec_timer):")
+    loops = subprocess.run([args.codec_timer, text, container], capture_output=True, text=True, check=True)
+    for line in loops.stdout.splitlines():
+        print("  " + line)
     print("where the targets come from:")
     for name, (target, origin) in TARGETS.items():
         print(f"  {name} <= {target:.2f} {origin}")

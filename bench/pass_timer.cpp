@@ -4,7 +4,11 @@
 //   pass_timer encrypt SOURCE DESTINATION
 //   pass_timer decrypt SOURCE DESTINATION
 //   pass_timer advances COUNT
+//   pass_timer form
 // Prints the seconds the pass took (the count included, the file opening not).
+// "form" prints the name of the form of the inner loops chosen for this
+// processor (or named by QUILLON_CODEC_FORM), which a display that takes no
+// positions runs.
 // "advances" times only the COUNT + 1 progress advances of an encryption pass
 // over COUNT characters, made as the pass makes them, to a display that does
 // nothing: the least that a display call at every advance costs.
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codec_forms.h"
 #include "keep_position_display.h"
 #include "quillon_engine.h"
 #include "stream_buffers.h"
@@ -41,12 +46,16 @@ static double TimeAdvances(int64_t count) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "form") == 0) {
+        std::printf("%s\n", CodecFormName(CodecFormInUse()));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "advances") == 0) {
         std::printf("%.6f\n", TimeAdvances(std::strtoll(argv[2], nullptr, 10)));
         return 0;
     }
     if (argc != 4 || (std::strcmp(argv[1], "encrypt") != 0 && std::strcmp(argv[1], "decrypt") != 0)) {
-        std::fprintf(stderr, "usage: pass_timer encrypt|decrypt SOURCE DESTINATION | advances COUNT\n");
+        std::fprintf(stderr, "usage: pass_timer encrypt|decrypt SOURCE DESTINATION | advances COUNT | form\n");
         return 2;
     }
     const bool encrypting = std::strcmp(argv[1], "encrypt") == 0;

@@ -13,6 +13,13 @@ void PrepareForInterruptions();
 // the program ends; null stops that (the job has committed or discarded it).
 void DiscardOnInterruption(SafeOutput* output);
 
+// From now on, until called again with -1, an interruption puts the file
+// open on `descriptor` back to the size it has now, and says so on standard
+// error: the final copy to a standard output that is a regular file (> out)
+// leaves no part of the output. A descriptor that is no regular file (a
+// pipe keeps what it received) is not watched. Nothing on Windows.
+void UndoOutputCopyOnInterruption(int descriptor);
+
 // Called before a password is read: from then on the process never writes a
 // core dump (on Linux: no core size and not dumpable), whatever ends it.
 void ForbidCoreDumps();

@@ -1,36 +1,69 @@
-// Interruptions on Linux: SIGINT, SIGTERM, SIGHUP and SIGQUIT delete
-// the job's temporary file if it has a name and restore the terminal's echo,
-// then end the program as the signal would have, except that SIGQUIT ends it
-// as SIGINT does: its default action dumps core, and a core file would hold
-// the password.
+// Interruptions on Linux: every signal whose default action ends the
+// process (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU, the real-time
+// ones...) deletes the job's temporary file if it has a name, puts back a
+// standard output file the final copy had begun to fill, and restores the
+// terminal's echo, then ends the program as the signal would have, except
+// that SIGQUIT ends it as SIGINT does: its default action dumps core, and a
+// core file would hold the password.
 #include "interruption.h"
 #include "interruption_posix.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli_texts.h"
 #include "safe_output.h"
 
 namespace {
 
-constexpr int WATCHED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Those whose default action ends the process and that a handler may take
+// (SIGKILL and SIGSTOP cannot be taken; SIGPIPE is ignored, so that a
+// closed pipe fails a write instead). The real-time signals are added at
+// run time, their range being the C library's.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS};
 
-// Read by the handler: only plain data, set before the handler can need it.
-SafeOutput* volatile pendingOutput = nullptr;
-volatile int terminalDescriptor = -1;
+// Read by the handler at any instant: each is whole before the atomic that
+// tells the handler of it is set (lock-free atomics are safe in a handler,
+// and order the plain stores before them for it).
+std::atomic<SafeOutput*> pendingOutput{nullptr};
+std::atomic<int> terminalDescriptor{-1};
 struct termios terminalSettings;
+std::atomic<int> copyDescriptor{-1};
+off_t copyStartSize = 0;
+char copyUndoneNotice[512];
+std::size_t copyUndoneNoticeLength = 0;
 bool handlersInstalled = false;
 
 void OnInterruption(int signalNumber) {
     // Only async-signal-safe calls here.
-    if (terminalDescriptor >= 0) tcsetattr(terminalDescriptor, TCSANOW, &terminalSettings);
-    const SafeOutput* output = pendingOutput;
+    const int terminal = terminalDescriptor.load();
+    if (terminal >= 0) tcsetattr(terminal, TCSANOW, &terminalSettings);
+    const SafeOutput* output = pendingOutput.load();
     if (output != nullptr) RemoveSafeOutputFromSignalHandler(output);
+    const int copy = copyDescriptor.load();
+    if (copy >= 0 && ftruncate(copy, copyStartSize) == 0) {
+        const ssize_t written = write(STDERR_FILENO, copyUndoneNotice, copyUndoneNoticeLength);
+        (void)written;
+    }
     const int ending = signalNumber == SIGQUIT ? SIGINT : signalNumber;
     signal(ending, SIG_DFL);
     raise(ending);
+}
+
+void InstallOn(int signalNumber, const struct sigaction& action) {
+    struct sigaction previous;
+    if (sigaction(signalNumber, nullptr, &previous) != 0) return;
+    // A signal the caller chose to ignore (nohup) stays ignored.
+    if (previous.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
 }
 
 void InstallHandlers() {
@@ -38,14 +71,11 @@ void InstallHandlers() {
     handlersInstalled = true;
     struct sigaction action = {};
     action.sa_handler = OnInterruption;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : WATCHED_SIGNALS) sigaddset(&action.sa_mask, signalNumber);
-    for (const int signalNumber : WATCHED_SIGNALS) {
-        struct sigaction previous;
-        sigaction(signalNumber, nullptr, &previous);
-        // A signal the caller chose to ignore (nohup) stays ignored.
-        if (previous.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
-    }
+    // One handler at a time: a second signal waits until the first has
+    // ended the program.
+    sigfillset(&action.sa_mask);
+    for (const int signalNumber : ENDING_SIGNALS) InstallOn(signalNumber, action);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) InstallOn(signalNumber, action);
 }
 
 }  // namespace
@@ -57,16 +87,28 @@ void PrepareForInterruptions() {
 
 void DiscardOnInterruption(SafeOutput* output) {
     InstallHandlers();
-    pendingOutput = output;
+    pendingOutput.store(output);
+}
+
+void UndoOutputCopyOnInterruption(int descriptor) {
+    InstallHandlers();
+    copyDescriptor.store(-1);
+    struct stat status;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    copyStartSize = status.st_size;
+    const std::string notice = "quillon-cli: " + CliText(Message::OutputCopyUndone) + "\n";
+    copyUndoneNoticeLength = std::min(notice.size(), sizeof copyUndoneNotice);
+    std::memcpy(copyUndoneNotice, notice.data(), copyUndoneNoticeLength);
+    copyDescriptor.store(descriptor);
 }
 
 void RestoreTerminalOnInterruption(int descriptor, const struct termios* settings) {
     InstallHandlers();
     if (descriptor >= 0) {
-        terminalDescriptor = -1;
+        terminalDescriptor.store(-1);
         terminalSettings = *settings;
     }
-    terminalDescriptor = descriptor;
+    terminalDescriptor.store(descriptor);
 }
 
 void ForbidCoreDumps() {

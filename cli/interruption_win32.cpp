@@ -9,4 +9,6 @@ void PrepareForInterruptions() {}
 
 void DiscardOnInterruption(SafeOutput* /*output*/) {}
 
+void UndoOutputCopyOnInterruption(int /*descriptor*/) {}
+
 void ForbidCoreDumps() {}

@@ -1,14 +1,20 @@
 // quillon-cli: the command-line front end over Quillon's engine.
 //
-//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] SOURCE DESTINATION
-//   quillon-cli decrypt [--password-file FILE] [--quiet] SOURCE DESTINATION
+//   quillon-cli encrypt [--password | --password-file FILE] [--quiet] [--allow-line-end-change] [--force]
+//                       SOURCE [DESTINATION]
+//   quillon-cli decrypt [--password-file FILE] [--quiet] [--force] SOURCE [DESTINATION]
 //   quillon-cli -h | --help | -V | --version
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_texts.h"
 #include "console.h"
+#if defined(__linux__)
+#include "kernel_count.h"
+#include "stream_buffers.h"
+#endif
 #include "interruption.h"
 #include "job_streams.h"
 #include "jobs.h"
@@ -30,12 +36,32 @@ bool ShownOnStandardOutput() {
     return false;
 }
 
+// Said on standard error if it is open, else on standard output; with
+// neither, there is nowhere to say it, and only the exit status tells.
+void ReportUnopenedStandardStream(int descriptor, int error) {
+    FILE* open = !DescriptorWasClosed(2) ? stderr : !DescriptorWasClosed(STANDARD_OUTPUT_DESCRIPTOR) ? stdout : nullptr;
+    if (open == nullptr) return;
+    const Message closed = descriptor == 0   ? Message::StandardInputClosed
+                           : descriptor == 1 ? Message::StandardOutputClosed
+                                             : Message::StandardErrorClosed;
+    const std::string reason = ReasonForError(error);
+    const std::string text = reason.empty() ? CliText(Message::NullDeviceNotInPlace, {CliText(closed)})
+                                            : CliText(Message::NullDeviceNotInPlaceBecause, {CliText(closed), reason});
+    std::fprintf(open, "quillon-cli: %s\n", text.c_str());
+    std::fflush(open);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Before anything is opened: no file may take a standard stream's place.
-    OpenClosedStandardStreams();
+    const int unopened = OpenClosedStandardStreams();
+    const int unopenedError = errno;
     ChooseCliLanguage();
+    if (unopened >= 0) {
+        ReportUnopenedStandardStream(unopened, unopenedError);
+        return EXIT_JOB_FAILED;
+    }
     std::vector<std::string> arguments;
     std::string refused;
     if (!ProgramArguments(argc, argv, &arguments, &refused)) {
@@ -50,6 +76,9 @@ int main(int argc, char** argv) {
         return EXIT_USAGE_ERROR;
     }
     PrepareForInterruptions();
+#if defined(__linux__)
+    CountBytesWith(CountBytesInKernel);
+#endif
     switch (config.command) {
         case CliCommand::Help:
             PrintHelp();

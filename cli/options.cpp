@@ -1,8 +1,10 @@
 // Parsing of quillon-cli's command line: a command word, its options and its
-// two file operands, getopt-style ("--" ends the options, "-" is an operand).
+// file operands (SOURCE, and DESTINATION unless it is named after SOURCE),
+// getopt-style ("--" ends the options, "-" is an operand).
 #include "options.h"
 
 #include "cli_texts.h"
+#include "output_names.h"
 #include "shown_names.h"
 
 namespace {
@@ -31,6 +33,8 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
             optionsEnded = true;
         } else if (argument == "--quiet") {
             config->quiet = true;
+        } else if (argument == "--force" || argument == "-f") {
+            config->force = true;
         } else if (argument == "--allow-line-end-change" && encrypt) {
             config->allowLineEndChange = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -61,13 +65,18 @@ std::string ParseJobArguments(const std::vector<std::string>& arguments, std::si
     if (config->askPassword && passwordFileGiven) {
         return CliText(Message::PasswordOptionsExclusive);
     }
-    if (operands.size() < 2) {
-        return CliText(operands.empty() ? Message::SourceAndDestinationMissing : Message::DestinationMissing);
-    }
+    if (operands.empty()) return CliText(Message::SourceMissing);
     if (operands.size() > 2) return ExtraArgument(operands[2]);
     config->source = operands[0];
-    config->destination = operands[1];
-    return "";
+    config->destinationGiven = operands.size() == 2;
+    if (config->destinationGiven) {
+        config->destination = operands[1];
+        return "";
+    }
+    Message reason{};
+    config->destination = OutputNameFor(encrypt, config->source, &reason);
+    if (!config->destination.empty()) return "";
+    return CliText(Message::NoOutputName, {ShownName(config->source), CliText(reason)});
 }
 
 }  // namespace

@@ -23,8 +23,15 @@ struct CliConfig {
     // The file to read: a text (encrypt) or a container (decrypt), or "-"
     // for standard input.
     std::string source;
-    // The file to write, or "-" for standard output.
+    // The file to write, or "-" for standard output: as given, or named after
+    // SOURCE (output_names.h) when it is not.
     std::string destination;
+    // DESTINATION was on the command line. A name of the program's own
+    // choosing never replaces an existing file, unless `force`.
+    bool destinationGiven = false;
+    // --force, -f: the output named after SOURCE replaces the file of that
+    // name. A DESTINATION given is replaced whether or not it is set.
+    bool force = false;
 };
 
 // The destination that stands for standard output, and the source that

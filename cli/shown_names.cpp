@@ -3,6 +3,14 @@
 #include "shown_names.h"
 
 #include <cstddef>
+#include <cstring>
+#if !defined(_WIN32)
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 #include "utf8.h"
 
@@ -18,9 +26,48 @@ bool IsShownEscaped(char32_t codePoint) {
            (codePoint >= 0x2066 && codePoint <= 0x2069);       // isolates
 }
 
+#if !defined(_WIN32)
+// The user's locale as the environment names it (LC_ALL, LC_CTYPE, LANG),
+// for its character set only: the program itself keeps the C locale. Null
+// when its character set is UTF-8, which the program's own decoder reads.
+// A locale the system does not have is the C locale, as for any program.
+locale_t NonUtf8Locale() {
+    static const locale_t chosen = [] {
+        locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+        if (user == static_cast<locale_t>(0)) user = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+        if (user == static_cast<locale_t>(0)) return user;
+        if (std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") != 0) return user;
+        freelocale(user);
+        return static_cast<locale_t>(0);
+    }();
+    return chosen;
+}
+
+// As ls reads a name in a locale of another character set: one character
+// as that set decodes it, shown when the set calls it printable; a byte it
+// cannot decode, escaped. In ISO-8859-1 the byte 0x9B is CSI, and in the C
+// locale every byte past ASCII is escaped.
+std::size_t PieceInLocale(locale_t locale, const std::string& text, std::size_t at, bool* escaped) {
+    const locale_t previous = uselocale(locale);
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, text.data() + at, text.size() - at, &state);
+    const bool decoded = length != 0 && length != static_cast<std::size_t>(-1) && length != static_cast<std::size_t>(-2);
+    *escaped = !decoded || !std::iswprint(static_cast<wint_t>(character));
+    uselocale(previous);
+    if (!decoded) return 1;
+    // glibc's wide characters are Unicode code points in every locale.
+    *escaped = *escaped || IsShownEscaped(static_cast<char32_t>(character));
+    return length;
+}
+#endif
+
 // The length of what starts at `at` and its kind: one character, or one byte
-// that is no UTF-8 (always escaped).
+// that the character set of the user's locale cannot decode (always escaped).
 std::size_t PieceAt(const std::string& text, std::size_t at, bool* escaped) {
+#if !defined(_WIN32)
+    if (const locale_t locale = NonUtf8Locale()) return PieceInLocale(locale, text, at, escaped);
+#endif
     std::size_t next = at;
     char32_t character = 0;
     if (!NextUtf8Character(text, &next, &character)) {
@@ -68,8 +115,14 @@ std::string ShownName(const std::string& name) {
         const std::size_t length = PieceAt(name, at, &escaped);
         const Run kind = escaped ? Run::Escaped : Run::Quoted;
         if (kind != run) {
-            if (run != Run::None) shown += '\'';
-            shown += escaped ? "$'" : "'";
+            // As ls writes it, the name opens with a quote whatever comes
+            // first: one that starts with an escape opens with ''.
+            if (run == Run::None) {
+                shown += '\'';
+            } else if (kind == Run::Quoted) {
+                shown += "''";  // closes $'...' and opens '...'
+            }
+            if (kind == Run::Escaped) shown += "'$'";  // closes '...' and opens $'...'
             run = kind;
         }
         for (std::size_t i = 0; i < length; ++i) {

@@ -13,7 +13,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "progress.h"
-#include "signal_hold.h"
+#include "thread_without_signals.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app_state.h"
+#include "codec_forms.h"
 #include "container_format.h"
 #include "decoder.h"
 #include "password_field.h"
@@ -44,21 +45,6 @@ void PrepareDecryption() {
     // storedPassword as they were.
 }
 
-// Puts out the tokens that start in a group at the bits of `starts`, each
-// with its advance. The advance comes second: no display can see the
-// writer's block, and the byte read need not be loaded again after the
-// display's call.
-template <typename Advance>
-static unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* group, uint32_t starts, Advance advance) {
-    for (; starts != 0; starts &= starts - 1) {
-        const unsigned at = LowestBit(starts);
-        const unsigned char first = group[at];
-        out = PutOutputBytes(out, ContentTokenOutput(group + at));
-        advance(first);
-    }
-    return out;
-}
-
 // Decodes one block of the body into the writer: one progress advance for
 // each byte that starts a token; the second character of a pair has none.
 // A pair cut by the block's end leaves the decoder in AfterLead. For a
@@ -74,21 +60,23 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
         const int decoded = DecodeByte(decoder, *body++);
         if (decoded != NO_OUTPUT) out = PutTextByte(out, static_cast<unsigned char>(decoded));
     }
-    // Whole groups, while the block holds the byte after the group: the
-    // second character of a pair that the group's last byte leads.
-    uint32_t pairCarried = 0;
-    while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
-        const uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
-        if constexpr (takesPositions) {
+    if constexpr (takesPositions) {
+        // Whole groups, while the block holds the byte after the group: the
+        // second character of a pair that the group's last byte leads.
+        uint32_t pairCarried = 0;
+        while (static_cast<std::size_t>(end - body) > TOKEN_GROUP_SIZE) {
+            const uint32_t starts = TokenStarts(LeadBytes(body), pairCarried);
             AdvanceProgressRunTimes(progress, CountSetBits(starts),
                                     [&](auto advance) { out = PutGroupTokens(out, body, starts, advance); });
-        } else {
-            unshownAdvances += CountSetBits(starts);
-            out = PutGroupTokens(out, body, starts, [](unsigned char) {});
+            body += TOKEN_GROUP_SIZE;
         }
-        body += TOKEN_GROUP_SIZE;
+        body += pairCarried;  // decoded with the pair it ends
+    } else {
+        const DecodedGroups groups = LoopsInUse().decodeGroups(body, end, out);
+        body = groups.body;
+        out = groups.out;
+        unshownAdvances += groups.tokens;
     }
-    body += pairCarried;  // decoded with the pair it ends
     // The rest, one token after the other.
     while (body < end) {
         const unsigned char first = body[0];
@@ -115,8 +103,7 @@ static ProgressRun DecodeBlock(ProgressRun progress, Decoder& decoder, InputBloc
 }
 
 // Kept out of RunDecryption, so that the form for a display that takes
-// positions is inlined there alone: natively that pass over a 3 MB text's
-// container runs 4 % fewer instructions so (callgrind: 79.0 M against 82.2 M).
+// positions is inlined there alone (the "decrypt pass" row of bench/run).
 [[gnu::noinline]] static ProgressRun DecodeBlockUnshown(ProgressRun progress, Decoder& decoder, InputBlock block) {
     return DecodeBlock<false>(progress, decoder, block);
 }

@@ -6,7 +6,8 @@
 // enteredPassword, ended by 0xA3.
 //
 // Starts a job: clears the job's failure flags. Writes "[QLN20]", the mode
-// character ('0' or '1'), for mode 1 the password field and '&', then every
+// character ('0' or '1'), for mode 1 the password field and '&' (then
+// enteredPassword holds zeros: the header is its only copy), then every
 // character of the text in the Content variant. Reports n + 1 progress
 // advances for a text of n characters, then "100%" and 100 (a display that
 // takes no positions gets "100%" alone, and the same fields). Every path

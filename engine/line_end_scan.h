@@ -11,23 +11,17 @@
 
 constexpr std::size_t LINE_END_CHUNK = 16;
 
-// Whether the LINE_END_CHUNK bytes at `chunk` hold a CR, one byte at a time.
-inline bool ChunkHoldsCarriageReturnOneByOne(const unsigned char* chunk) {
-    for (std::size_t i = 0; i < LINE_END_CHUNK; ++i) {
-        if (chunk[i] == '\r') return true;
-    }
-    return false;
-}
-
-// The same answer in one comparison where the processor allows it: natively,
-// with CR LF line ends, the passes over a 3 MB text and its container run 6 %
-// and 7 % fewer instructions than with the byte-at-a-time test (callgrind:
-// 66.0 M against 70.2 M, 102.6 M against 110.2 M).
+// Whether the LINE_END_CHUNK bytes at `chunk` hold a CR, in one comparison
+// where the processor allows it (the Windows rows of bench/run show the cost
+// of testing byte by byte).
 inline bool ChunkHoldsCarriageReturn(const unsigned char* chunk) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
     return _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) != 0;
 #else
-    return ChunkHoldsCarriageReturnOneByOne(chunk);
+    for (std::size_t i = 0; i < LINE_END_CHUNK; ++i) {
+        if (chunk[i] == '\r') return true;
+    }
+    return false;
 #endif
 }

@@ -22,6 +22,11 @@ void WritePasswordField() {
     }
 }
 
+void ForgetEnteredPassword() {
+    volatile char* bytes = appState.enteredPassword;
+    for (std::size_t i = 0; i < sizeof appState.enteredPassword; ++i) bytes[i] = '\0';
+}
+
 void ReadPasswordField() {
     // Decoded into a scratch copy first, so that a refused field leaves the
     // password of an earlier container in place.

@@ -9,6 +9,10 @@
 // within its 30 bytes. A failed write sets appState.writeFailed.
 void WritePasswordField();
 
+// Fills appState.enteredPassword with zeros, by stores the compiler keeps:
+// once the header holds the password, no copy of it stays for the pass.
+void ForgetEnteredPassword();
+
 // Reads the field from appState.inputStream, standing right after the mode
 // character '1', up to and including its '&', and leaves the FILE right
 // behind that '&'. On success storedPassword holds the characters, the end

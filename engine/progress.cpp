@@ -13,7 +13,8 @@ void CountCharacters() {
     RewindInput();
     appState.currentChar = static_cast<signed char>(EOF);
     bool bareLineFeedFound = false;
-    appState.charCount = CountInputToEnd(&bareLineFeedFound);
+    const ProgressDisplay* display = appState.progressDisplay;
+    appState.charCount = CountInputToEnd(&bareLineFeedFound, display != nullptr ? display->CountAdvanced : nullptr);
     appState.bareLineFeedFound = bareLineFeedFound ? 1 : 0;
 }
 

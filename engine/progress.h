@@ -27,6 +27,10 @@ struct ProgressDisplay {
     // (32-bit reals), the share does not. Null for a display that shows no
     // share (the default); the passes then make no such call.
     void (*SetShareRead)(int32_t percent) = nullptr;
+    // Called after each block that the count before a pass (CountCharacters)
+    // has read, so that a front end stays responsive through a long count.
+    // Null for a display that needs no such call (the default).
+    void (*CountAdvanced)() = nullptr;
 };
 
 // Whether appState.progressDisplay takes positions. A pass asks once, as it
@@ -36,7 +40,8 @@ inline bool DisplayTakesPositions() { return appState.progressDisplay->SetBarPos
 // Rewinds appState.inputStream, reads it to its end and sets
 // appState.charCount to the characters that the engine's reader gives (so a
 // CR LF pair counts once with CR LF line ends) and appState.bareLineFeedFound.
-// Leaves the stream at its end and currentChar at EOF. Always by reading,
+// Leaves the stream at its end and currentChar at EOF. Calls the display's
+// CountAdvanced, when it has one, after each block read. Always by reading,
 // never by the size the system reports: a pseudo-file (/proc reports 0
 // bytes, sysfs 4096) is a regular file whose size is not its length, and the
 // pass takes any other number of characters than the count for a source that
@@ -47,17 +52,11 @@ void CountCharacters();
 // its one advance shows a full bar); progressTotal = 0. The display is untouched.
 void StartProgress();
 
-// progressTotal += progressStep in 32-bit real arithmetic, then
-// SetBarPosition(progressTotal truncated toward zero), for a display that
-// takes positions. The plain form of the advance, which the passes' runs below
-// must equal.
-inline void AdvanceProgress() {
-    appState.progressTotal = appState.progressTotal + appState.progressStep;
-    appState.progressDisplay->SetBarPosition(static_cast<int32_t>(appState.progressTotal));
-}
-
-// The same accounting for a pass's body loop, with the same calls and the
-// same totals, cheap enough to run at every byte (progress.cpp says how).
+// The accounting of a pass's advances: each advance is progressTotal +=
+// progressStep in 32-bit real arithmetic, then SetBarPosition(progressTotal
+// truncated toward zero) for a display that takes positions; done so that it
+// is cheap enough to run at every byte (progress.cpp says how), with the same
+// calls and the same totals as those plain adds.
 // BeginProgressRun starts a run from appState's step and total. For a display
 // that takes positions the pass advances it after each read through
 // AdvanceProgressRun, or a block's reads at once through
@@ -97,7 +96,7 @@ inline void AdvanceInStretch(ProgressRun& run, int charRead) {
 }
 }  // namespace progress_detail
 
-// Exactly AdvanceProgress, given the character just read: progressTotal and
+// One advance, given the character just read: progressTotal and
 // currentChar are stored before the display's call, so that a display that
 // reads them finds them current.
 inline void AdvanceProgressRun(ProgressRun& run, int charRead) {

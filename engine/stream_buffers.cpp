@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app_state.h"
+#include "codec_forms.h"
 #include "line_end_scan.h"
 
 namespace {
@@ -13,22 +14,32 @@ namespace {
 // Room behind a block for the byte that a decoder reads ahead.
 constexpr std::size_t READ_AHEAD_ROOM = 1;
 
+// The reads and writes handed to the FILE are whole units of this size where
+// they can be: the C library then moves them without copying them through
+// its own buffer, one system call each (the "floor" rows of bench/run).
+constexpr std::size_t FILE_UNIT = 4096;
+
 struct BlockReader {
     bool carriageReturnHeld;  // a CR ended the last read; the next read decides
     bool atEnd;
+    std::size_t firstReadShortBy;  // the first read of a run ends on a whole block of the file
     unsigned char block[MAX_INPUT_BLOCK + READ_AHEAD_ROOM];
 };
 
 struct BlockWriter {
     std::size_t used;
-    unsigned char block[MAX_OUTPUT_RESERVE];
+    uint64_t handed;  // bytes handed to the FILE since RewindOutput, the writer's and WriteOutputBytes'
+    unsigned char block[2 * MAX_OUTPUT_RESERVE + FILE_UNIT];
 };
 
 BlockReader reader;
 BlockWriter writer;
 std::size_t inputBlockSize = STREAM_BLOCK_SIZE;
+SystemByteCount systemByteCount = nullptr;
 
 }  // namespace
+
+void CountBytesWith(SystemByteCount count) { systemByteCount = count; }
 
 void SetInputBlockSize(std::size_t size) {
     inputBlockSize = size < 1 ? 1 : size > STREAM_BLOCK_SIZE ? STREAM_BLOCK_SIZE : size;
@@ -37,6 +48,10 @@ void SetInputBlockSize(std::size_t size) {
 void StartInput() {
     reader.carriageReturnHeld = false;
     reader.atEnd = false;
+    // A position the stream cannot tell (a pipe, or beyond a long's range)
+    // only costs the alignment.
+    const long position = std::ftell(appState.inputStream);
+    reader.firstReadShortBy = position > 0 ? static_cast<std::size_t>(position) % inputBlockSize : 0;
 }
 
 void RewindInput() {
@@ -92,8 +107,10 @@ InputBlock TakeInputBlock() {
             *start++ = '\r';
             reader.carriageReturnHeld = false;
         }
-        const std::size_t got = std::fread(start, 1, inputBlockSize, appState.inputStream);
-        if (got < inputBlockSize) {
+        const std::size_t wanted = inputBlockSize - reader.firstReadShortBy;
+        reader.firstReadShortBy = 0;
+        const std::size_t got = std::fread(start, 1, wanted, appState.inputStream);
+        if (got < wanted) {
             reader.atEnd = true;
             if (std::ferror(appState.inputStream)) appState.readFailed = 1;
         }
@@ -122,36 +139,20 @@ int ReadInputChar() {
 }
 
 // The CR LF pairs in `bytes` (at most a block of them), one of which may have
-// begun with the CR that ended the bytes before (*carriageReturnBefore), and
-// whether an LF follows no CR. Each byte is judged from itself and the byte
-// before, with nothing carried from one to the next, so that the compiler
-// tests sixteen at a time; the LF that follows no CR is an OR, not a count,
-// which costs no widening of the bytes' results.
-struct LineEndCounts {
-    uint32_t pairs;
-    bool bareLineFeed;
-};
-
+// begun with the CR that ended the bytes before, in the form in use.
 static LineEndCounts CountLineEnds(const unsigned char* bytes, std::size_t count, bool* carriageReturnBefore) {
-    if (count == 0) return {0, false};
-    const bool lineFeedFirst = bytes[0] == '\n';
-    uint32_t pairs = *carriageReturnBefore && lineFeedFirst;
-    unsigned char bare = !*carriageReturnBefore && lineFeedFirst;
-    for (std::size_t i = 1; i < count; ++i) {
-        const unsigned char lineFeed = bytes[i] == '\n';
-        const unsigned char afterCarriageReturn = bytes[i - 1] == '\r';
-        pairs += lineFeed & afterCarriageReturn;
-        bare |= lineFeed & (afterCarriageReturn ^ 1u);
-    }
-    *carriageReturnBefore = bytes[count - 1] == '\r';
-    return {pairs, bare != 0};
+    return LoopsInUse().countLineEnds(bytes, count, carriageReturnBefore);
 }
 
-int64_t CountInputToEnd(bool* bareLineFeedFound) {
+int64_t CountInputToEnd(bool* bareLineFeedFound, void (*afterBlock)()) {
     FILE* const stream = appState.inputStream;
     int64_t characters = 0;
     bool carriageReturnBefore = false;
     *bareLineFeedFound = false;
+    if (!TEXT_LINE_ENDS_ARE_CRLF && systemByteCount != nullptr) {
+        const int64_t counted = systemByteCount(stream);
+        if (counted >= 0) return counted;
+    }
     for (;;) {
         const std::size_t got = std::fread(reader.block, 1, inputBlockSize, stream);
         characters += static_cast<int64_t>(got);
@@ -160,6 +161,7 @@ int64_t CountInputToEnd(bool* bareLineFeedFound) {
             characters -= counts.pairs;
             if (counts.bareLineFeed) *bareLineFeedFound = true;
         }
+        if (afterBlock != nullptr) afterBlock();
         if (got < inputBlockSize) {
             if (std::ferror(stream)) appState.readFailed = 1;
             return characters;
@@ -204,16 +206,30 @@ int64_t SkipInputPast(unsigned char wanted) {
 void RewindOutput() {
     std::rewind(appState.outputStream);
     writer.used = 0;
+    writer.handed = 0;
+}
+
+static void HandToFile(std::size_t count) {
+    if (std::fwrite(writer.block, 1, count, appState.outputStream) != count) appState.writeFailed = 1;
+    writer.handed += count;
 }
 
 static void FlushWriter() {
     if (writer.used == 0) return;
-    if (std::fwrite(writer.block, 1, writer.used, appState.outputStream) != writer.used) appState.writeFailed = 1;
+    HandToFile(writer.used);
     writer.used = 0;
 }
 
 unsigned char* ReserveOutput(std::size_t count) {
-    if (writer.used + count > sizeof writer.block) FlushWriter();
+    if (writer.used + count > sizeof writer.block) {
+        // Up to the last whole unit of the file, the rest kept: less than a
+        // unit, so that room for the largest reserve is always left.
+        const std::size_t kept = static_cast<std::size_t>((writer.handed + writer.used) % FILE_UNIT);
+        const std::size_t whole = writer.used - kept;
+        HandToFile(whole);
+        std::memmove(writer.block, writer.block + whole, kept);
+        writer.used = kept;
+    }
     return writer.block + writer.used;
 }
 
@@ -223,6 +239,7 @@ void FinishOutput() { FlushWriter(); }
 
 void WriteOutputBytes(const char* bytes, std::size_t count) {
     if (std::fwrite(bytes, 1, count, appState.outputStream) != count) appState.writeFailed = 1;
+    writer.handed += count;
 }
 
 void CloseStreams() {

@@ -53,8 +53,16 @@ int ReadInputChar();
 // with CR LF line ends each CR LF pair counts once. Sets *bareLineFeedFound
 // when, with CR LF line ends, an LF follows no CR: that LF would be written
 // back as CR LF. A read error ends it as the end does and sets
-// appState.readFailed.
-int64_t CountInputToEnd(bool* bareLineFeedFound);
+// appState.readFailed. Calls `afterBlock`, when not null, after each block read.
+int64_t CountInputToEnd(bool* bareLineFeedFound, void (*afterBlock)() = nullptr);
+
+// A count of the bytes from where `stream` stands to its end that has the
+// system read them without copying them here, for a platform that can: it
+// returns the bytes and leaves the FILE at the end, or returns -1 having
+// read nothing and moved nothing, for a stream it cannot count so. Where
+// texts have LF line ends CountInputToEnd asks it first. None by default.
+using SystemByteCount = int64_t (*)(FILE* stream);
+void CountBytesWith(SystemByteCount count);
 
 // Reads appState.inputStream up to and including the first `wanted` byte,
 // which must be neither a CR nor an LF, and leaves the FILE right behind it.

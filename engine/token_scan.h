@@ -23,19 +23,9 @@
 
 constexpr std::size_t TOKEN_GROUP_SIZE = 32;
 
-// Bit j is set when group[j] is a lead character, one byte at a time.
-inline uint32_t LeadBytesOneByOne(const unsigned char* group) {
-    uint32_t leads = 0;
-    for (std::size_t j = 0; j < TOKEN_GROUP_SIZE; ++j) {
-        leads |= static_cast<uint32_t>(IsLeadCharacter(group[j])) << j;
-    }
-    return leads;
-}
-
-// The same bits, sixteen bytes at a time where the processor allows it:
-// natively the decryption pass over a 3 MB text's container runs 40 % fewer
-// instructions than with LeadBytesOneByOne (callgrind: 79 M against 131 M),
-// over 30 MB in 27 % less time.
+// Bit j is set when group[j] is a lead character, sixteen bytes at a time
+// where the processor allows it (the "decrypt pass" rows of bench/run show
+// what the scalar test would cost).
 inline uint32_t LeadBytes(const unsigned char* group) {
 #if defined(__SSE2__)
     // A lead is a byte less '0' of 9 or below, as an unsigned byte: it is
@@ -48,27 +38,32 @@ inline uint32_t LeadBytes(const unsigned char* group) {
     high = _mm_cmpeq_epi8(_mm_min_epu8(high, nine), high);
     return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
 #else
-    return LeadBytesOneByOne(group);
+    uint32_t leads = 0;
+    for (std::size_t j = 0; j < TOKEN_GROUP_SIZE; ++j) {
+        leads |= static_cast<uint32_t>(IsLeadCharacter(group[j])) << j;
+    }
+    return leads;
 #endif
 }
 
-// The bits of a group's bytes that start a token, from its lead bytes.
-// `pairCarried` is 1 when the group's first byte is the second character of
-// a pair that the group before led, else 0; it becomes the same for the next
-// group.
-inline uint32_t TokenStarts(uint32_t leadBytes, uint32_t& pairCarried) {
-    constexpr uint32_t EVEN_BITS = 0x55555555u;
+// The bits of a group's bytes that start a token, from its lead bytes, for a
+// group of as many bytes as the mask has bits. `pairCarried` is 1 when the
+// group's first byte is the second character of a pair that the group before
+// led, else 0; it becomes the same for the next group.
+template <typename Mask>
+inline Mask TokenStarts(Mask leadBytes, Mask& pairCarried) {
+    constexpr Mask EVEN_BITS = static_cast<Mask>(0x5555555555555555u);
     // A carried second character is no lead, whatever byte it is.
-    const uint32_t leads = leadBytes & ~pairCarried;
-    const uint32_t runStarts = leads & ~(leads << 1);
+    const Mask leads = leadBytes & ~pairCarried;
+    const Mask runStarts = leads & ~static_cast<Mask>(leads << 1);
     // Adding a run's first bit to the run carries through it and clears it:
     // this keeps the runs that start on an even bit.
-    const uint32_t evenRuns = leads & ~(leads + (runStarts & EVEN_BITS));
-    const uint32_t oddRuns = leads & ~evenRuns;
-    const uint32_t pairLeads = (evenRuns & EVEN_BITS) | (oddRuns & ~EVEN_BITS);
-    const uint32_t secondCharacters = pairLeads << 1 | pairCarried;
-    pairCarried = pairLeads >> 31;
-    return ~secondCharacters;
+    const Mask evenRuns = leads & ~static_cast<Mask>(leads + (runStarts & EVEN_BITS));
+    const Mask oddRuns = leads & ~evenRuns;
+    const Mask pairLeads = (evenRuns & EVEN_BITS) | (oddRuns & ~EVEN_BITS);
+    const Mask secondCharacters = static_cast<Mask>(pairLeads << 1) | pairCarried;
+    pairCarried = pairLeads >> (sizeof(Mask) * 8 - 1);
+    return static_cast<Mask>(~secondCharacters);
 }
 
 // What each token of the Content variant puts out, for every byte that starts
@@ -104,9 +99,11 @@ inline const OutputBytes& ContentTokenOutput(const unsigned char* token) {
 }
 
 // The place of the lowest set bit of a non-zero mask.
-inline unsigned LowestBit(uint32_t mask) {
+template <typename Mask>
+inline unsigned LowestBit(Mask mask) {
 #if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctz(mask));
+    return sizeof(Mask) > sizeof(unsigned) ? static_cast<unsigned>(__builtin_ctzll(mask))
+                                           : static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
 #else
     unsigned place = 0;
     while ((mask & 1u) == 0) {
@@ -123,4 +120,19 @@ inline unsigned CountSetBits(uint32_t mask) {
     mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
     mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
     return (mask * 0x01010101u) >> 24;
+}
+
+// Puts out the tokens that start in a group at the bits of `starts`, each
+// with its advance. The advance comes second: no display can see the
+// writer's block, and the byte read need not be loaded again after the
+// display's call.
+template <typename Mask, typename Advance>
+inline unsigned char* PutGroupTokens(unsigned char* out, const unsigned char* group, Mask starts, Advance advance) {
+    for (; starts != 0; starts &= starts - 1) {
+        const unsigned at = LowestBit(starts);
+        const unsigned char first = group[at];
+        out = PutOutputBytes(out, ContentTokenOutput(group + at));
+        advance(first);
+    }
+    return out;
 }

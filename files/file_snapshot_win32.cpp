@@ -9,7 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "file_information_win32.h"
 #include "windows_paths.h"
+
+FileInformationCall systemFileInformation = GetFileInformationByHandle;
+FileInformationExCall systemFileInformationEx = GetFileInformationByHandleEx;
 
 namespace {
 
@@ -36,7 +40,7 @@ HandleInformation InformationOf(HANDLE handle) {
     HandleInformation known{};
     if (handle == INVALID_HANDLE_VALUE) return known;
     BY_HANDLE_FILE_INFORMATION information;
-    if (GetFileInformationByHandle(handle, &information)) {
+    if (systemFileInformation(handle, &information)) {
         known.identified = known.volumeKnown = known.complete = true;
         known.volume = information.dwVolumeSerialNumber;
         const uint64_t index = Joined(information.nFileIndexHigh, information.nFileIndexLow);
@@ -47,7 +51,7 @@ HandleInformation InformationOf(HANDLE handle) {
         return known;
     }
     FILE_ID_INFO id;
-    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    if (systemFileInformationEx(handle, FileIdInfo, &id, sizeof id)) {
         known.identified = true;
         known.volumeKnown = id.VolumeSerialNumber != 0;
         known.volume = id.VolumeSerialNumber & 0xFFFFFFFFu;

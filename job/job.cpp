@@ -85,9 +85,14 @@ JobReason TakeSourceCopy(Job* job, FILE* copy) {
     return Went(job, JobState::SourceOpened);
 }
 
-void NoteJobDestination(Job* job, const std::string& destination) {
+JobReason NoteJobDestination(Job* job, const std::string& destination) {
     job->destination = destination;
     job->destinationBefore = SnapshotOfPath(destination.c_str());
+    // Said before a password is asked for nothing; the output's opening decides it for good.
+    if (job->keepExisting && job->destinationBefore.taken) {
+        return Stop(job, JobOutcome::CannotWrite, JobReason::DestinationExists);
+    }
+    return job->reason = JobReason::None;
 }
 
 JobReason OpenJobOutput(Job* job) {
@@ -104,6 +109,10 @@ JobReason OpenJobOutput(Job* job) {
         CloseStreams();
         job->state = JobState::Discarded;
         return job->reason = JobReason::OutputRefused;
+    }
+    // Whatever stands there now, a dangling link or a device too.
+    if (job->keepExisting && (job->output.replacing || job->output.direct)) {
+        return Stop(job, JobOutcome::CannotWrite, JobReason::DestinationExists);
     }
     // Nothing stood there as the job began, and a file stands there now: it
     // appeared while the source was being read, and is not ours to replace.

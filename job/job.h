@@ -57,6 +57,10 @@ struct Job {
     unsigned long systemError = 0;  // Windows: the system's code (GetLastError); 0 elsewhere
     SourceOpening sourceOpening = SourceOpening::Failed;
     std::string destination;        // as NoteJobDestination named it (UTF-8)
+    // Set by the front end before NoteJobDestination: whatever stands at the
+    // destination (a file, a dangling link, a device) is left alone, not
+    // replaced, and refuses the job.
+    bool keepExisting = false;
     // The source as it was opened, looked at again once the pass has read it;
     // nothing is watched for a copy the front end made.
     FileWatch sourceWatch = {FileSnapshot{}, -1};
@@ -83,12 +87,15 @@ JobReason OpenJobSource(Job* job, const std::wstring& path, FILE** readOnce);
 JobReason TakeSourceCopy(Job* job, FILE* copy);
 
 // Names the destination, and takes the snapshot of what it leads to now.
-void NoteJobDestination(Job* job, const std::string& destination);
+// With keepExisting, a destination that leads to a file now is refused
+// (DestinationExists), before anything is asked; OpenJobOutput looks again.
+JobReason NoteJobDestination(Job* job, const std::string& destination);
 
 // SourceOpened -> Watching: opens the safe output for the noted destination
 // into appState.outputStream. Refused: what OpenSafeOutput refuses
-// (OutputRefused), a destination that appeared since it was noted
-// (CreatedMeanwhile), a device written in place that is the source
+// (OutputRefused), with keepExisting anything that stands there now, a
+// dangling link or a device too (DestinationExists), a destination that
+// appeared since it was noted (CreatedMeanwhile), a device written in place that is the source
 // (OutputIsSource), and on Windows a file that the replace could not delete
 // (DestinationHeld: another program holds it open without letting it be
 // deleted), found now rather than after the pass.

@@ -17,4 +17,5 @@ enum class JobReason {
     OutputIsSource,     // a destination written in place is the source itself
     DestinationHeld,    // (Windows) the replace could not delete the destination: Job::systemError
     HandedOutputFailed, // the front end's own output could not take the result: Job::errorNumber
+    DestinationExists,  // Job::keepExisting, and a file stands at the destination: it is left alone
 };

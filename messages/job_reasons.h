@@ -18,6 +18,7 @@ inline constexpr std::optional<Message> JobReasonMessage(JobReason reason) {
         case JobReason::CreatedMeanwhile: return Message::CreatedMeanwhile;
         case JobReason::DestinationReplaced: return Message::DestinationChanged;
         case JobReason::OutputIsSource: return Message::OutputIsSource;
+        case JobReason::DestinationExists: return Message::OutputExists;
         case JobReason::None:
         case JobReason::OutcomeSaysAll:
         case JobReason::SourceRefused:

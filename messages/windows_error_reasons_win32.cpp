@@ -30,6 +30,7 @@ std::optional<Message> ReasonForWindowsError(DWORD code) {
         // What the system's replace of a file may say.
         case ERROR_UNABLE_TO_REMOVE_REPLACED: return Message::ReplacedFileNotRemoved;
         case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return Message::ReplacementNotMoved;
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return Message::ReplacementNotMovedOldAside;
         default: return std::nullopt;
     }
 }

@@ -47,6 +47,11 @@ bool ReadLink(SafeOutput* output, int folder, const char* name, const struct sta
         errno = EACCES;
         return false;
     }
+    if (IsOtherProcessLinkFolder(folder)) {
+        output->refusal = SafeOutputRefusal::OtherProcessEntry;
+        errno = EACCES;
+        return false;
+    }
     char text[SAFE_OUTPUT_PATH_SIZE];
     const ssize_t length = readlinkat(folder, name, text, sizeof text - 1);
     if (length < 0) return false;
@@ -153,7 +158,9 @@ DestinationKind KindOf(const struct stat& status) {
     return DestinationKind::Device;
 }
 
-enum class Step { Followed, Stay, Failed };
+// What one link leads the lookup to: on to what the link names, or to the
+// link itself as the destination (dangling, or one only the kernel follows).
+enum class Step { Followed, LinkIsTheDestination, Failed };
 
 // One link, at (folder, name): moves there to what it names when the rule
 // allows it and that exists; stays at a dangling link (or one only the
@@ -189,7 +196,7 @@ Step FollowLink(SafeOutput* output, int* folder, char* name, const struct stat& 
         place->status = reached;
         place->kind = KindOf(reached);
     }
-    return Step::Stay;
+    return Step::LinkIsTheDestination;
 }
 
 }  // namespace
@@ -228,9 +235,20 @@ bool LocateDestination(SafeOutput* output, DestinationPlace* place) {
             CloseKeepingErrno(folder);
             return false;
         }
-        if (step == Step::Stay) break;
+        if (step == Step::LinkIsTheDestination) break;
     }
     output->folder = folder;
     std::strcpy(output->name, name);
     return true;
+}
+
+int OwnDescriptorNamedBy(const char* destination) {
+    static SafeOutput probe;  // large: not on the stack
+    std::memset(&probe, 0, sizeof probe);
+    if (std::strlen(destination) >= SAFE_OUTPUT_PATH_SIZE) return -1;
+    std::strcpy(probe.destination, destination);
+    DestinationPlace place;
+    if (!LocateDestination(&probe, &place)) return -1;
+    close(probe.folder);
+    return place.kind == DestinationKind::OwnDescriptor ? place.descriptor : -1;
 }

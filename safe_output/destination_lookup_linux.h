@@ -46,3 +46,8 @@ struct DestinationPlace {
 // fails with that reason and is left as it is. Returns false with errno set;
 // output->folder is -1 then.
 bool LocateDestination(SafeOutput* output, DestinationPlace* place);
+
+// The descriptor of this process that `destination` names through /proc
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, whatever links lead there), or
+// -1: the lookup above, asked only what the path leads to.
+int OwnDescriptorNamedBy(const char* destination);

@@ -14,9 +14,20 @@ bool FolderAllowsOutput(SafeOutput* output, const DestinationPlace& place) {
     if (place.kind != DestinationKind::RegularFile) return true;
     struct stat folder;
     if (fstat(output->folder, &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return true;
-    // Root passes the sticky rule (CAP_FOWNER), as the owners do.
     const uid_t caller = geteuid();
-    if (caller == 0 || caller == place.status.st_uid || caller == folder.st_uid) return true;
+    const uid_t fileOwner = place.status.st_uid;
+    // In a folder anyone may write, someone else's file may have been
+    // planted there for the job: the output would be handed to whoever
+    // planted it. Root too is refused, as the kernel's protected-regular
+    // rule refuses it an open there.
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & shared) == shared && fileOwner != caller && fileOwner != folder.st_uid) {
+        output->refusal = SafeOutputRefusal::OthersFileInSharedFolder;
+        errno = EPERM;
+        return false;
+    }
+    // Root passes the sticky rule (CAP_FOWNER), as the owners do.
+    if (caller == 0 || caller == fileOwner || caller == folder.st_uid) return true;
     output->refusal = SafeOutputRefusal::StickyFolder;
     errno = EPERM;
     return false;

@@ -10,7 +10,10 @@
 // the job needs of it: a new file (FolderRefusesNewFile, EACCES: a folder
 // the caller may not write), or, for an existing file in a sticky folder
 // that neither the caller nor the folder's owner owns, the rename over it
-// (StickyFolder, EPERM). Any other answer is left to the calls themselves.
+// (StickyFolder, EPERM), or, for root too, an existing file in a sticky,
+// world-writable folder that neither the caller nor the folder's owner owns
+// (OthersFileInSharedFolder, EPERM). Any other answer is left to the calls
+// themselves.
 bool FolderAllowsOutput(SafeOutput* output, const DestinationPlace& place);
 
 // True when the folder open at `folder` (any descriptor, O_PATH too) has

@@ -13,12 +13,19 @@ namespace {
 // The inode number of the root of every /proc file system.
 constexpr ino_t PROC_ROOT_INODE = 1;
 
-bool IsProcRoot(int folder) {
+bool IsOnProc(int folder) {
     struct statfs system;
-    struct stat status;
-    return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC && fstat(folder, &status) == 0 &&
-           status.st_ino == PROC_ROOT_INODE;
+    return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
+
+bool IsProcRoot(int folder) {
+    struct stat status;
+    return IsOnProc(folder) && fstat(folder, &status) == 0 && status.st_ino == PROC_ROOT_INODE;
+}
+
+// This process's own folders in its /proc whose links it may follow by
+// their text: they lead where this process's own paths lead.
+constexpr const char* OWN_FOLDERS[] = {"/proc/self", "/proc/self/fd", "/proc/thread-self", "/proc/thread-self/fd"};
 
 }  // namespace
 
@@ -32,4 +39,17 @@ bool IsOtherProcessFolder(int folder, const char* name, const struct stat& entry
     struct stat own;
     if (fstatat(folder, "self", &own, 0) != 0) return true;
     return own.st_dev != entry.st_dev || own.st_ino != entry.st_ino;
+}
+
+bool IsOtherProcessLinkFolder(int folder) {
+    struct stat status;
+    if (!IsOnProc(folder) || fstat(folder, &status) != 0) return false;
+    if (status.st_ino == PROC_ROOT_INODE) return false;
+    for (const char* own : OWN_FOLDERS) {
+        struct stat ownStatus;
+        if (stat(own, &ownStatus) == 0 && ownStatus.st_dev == status.st_dev && ownStatus.st_ino == status.st_ino) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -38,7 +38,8 @@ enum class SafeOutputRefusal {
     // folder's owner.
     UnprotectedLink,
     // A descriptor of this process (/dev/stdout, /dev/fd/N): a pass rewinds
-    // its output, so the caller writes there itself (OwnDescriptorNamedBy).
+    // its output, so the caller writes there itself (OwnDescriptorNamedBy,
+    // destination_lookup_linux.h).
     OwnDescriptor,
     // The destination's ACL could not be given to the new file (errno says
     // why; EINVAL where it names a user or group this system cannot map, as
@@ -49,6 +50,15 @@ enum class SafeOutputRefusal {
     // the rename over it would be refused (EPERM).
     FolderRefusesNewFile,
     StickyFolder,
+    // The destination's mode, or one of its extended attributes other than
+    // the ACL (another's security label), could not be given to the new file
+    // (errno says why): it would be dropped.
+    AttributesNotKept,
+    // An existing file in a sticky, world-writable folder (like /tmp) that
+    // belongs neither to the caller nor to the folder's owner: whoever
+    // planted it there would get the output, so it is refused, to root too
+    // (errno EPERM).
+    OthersFileInSharedFolder,
     // The extended attributes or the ACL of the destination could not be
     // read (errno says why; without /proc, a file the caller may not read):
     // they would be dropped.
@@ -69,6 +79,18 @@ enum class SafeOutputRefusal {
     // was opened, and another program has created it since; it is left as it
     // is (errno EEXIST).
     CreatedMeanwhile,
+    // Set by CommitSafeOutput: another file (or link) stands in the place of
+    // the one the output was opened to replace, a dangling link among them;
+    // it is left as it is (errno EEXIST).
+    ChangedMeanwhile,
+    // Set by CommitSafeOutput: the destination's path no longer leads to the
+    // folder the output was written in (it was renamed, or a link on the way
+    // changed); nothing is put in either (errno ESTALE).
+    FolderMoved,
+    // Set by CommitSafeOutput on Windows: the system's replace failed half
+    // way; the whole output is at outputLeftAt, the replaced file at
+    // previousLeftAt when the system moved it aside; neither is deleted.
+    ReplaceIncomplete,
 };
 
 struct SafeOutput {
@@ -89,6 +111,19 @@ struct SafeOutput {
     unsigned long replacedLinks;
     bool ownerChanged;
     bool groupChanged;
+    // Where a commit left files under names other than the destination's,
+    // for the caller to tell (paths it can show: UTF-8 on Windows), or
+    // empty; `leftError` is the system's reason (errno, or GetLastError on
+    // Windows). After a commit that succeeded, `outputLeftAt` is a second
+    // name of the new file that could not be removed (Linux), or
+    // `previousLeftAt` the replaced file that could not be removed from
+    // where the system's replace moved it (Windows). After a commit that
+    // failed on Windows, `outputLeftAt` holds the whole output that could
+    // not take the destination's name, and `previousLeftAt` the replaced
+    // file when the system moved it aside: neither is deleted.
+    char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    char previousLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    unsigned long leftError;
 #if defined(_WIN32)
     // On Windows `destination` is UTF-8, and the temporary file's path is
     // kept in the form the wide file functions take at any length.
@@ -100,7 +135,9 @@ struct SafeOutput {
     // (GetLastError) of the call that failed, which says more than errno.
     unsigned long systemError;
 #else
-    bool holding;  // folder and file below are ours (false when filled with zeros)
+    // True while `folder` and `file` are descriptors of its own, to be closed
+    // (false when filled with zeros).
+    bool ownsDescriptors;
     int folder;    // the folder that receives the output, or -1
     char name[SAFE_OUTPUT_NAME_SIZE];  // the destination's name in it, links followed
     int file;      // a descriptor of our own on the temporary file, or -1
@@ -108,6 +145,10 @@ struct SafeOutput {
     // fallback, or for an instant during the commit); valid when `named`.
     char temporaryName[SAFE_OUTPUT_NAME_SIZE];
     volatile bool named;
+    // What stood at the destination's name when it was opened, for a commit
+    // that replaces it: only that is replaced.
+    unsigned long long replacedDevice;
+    unsigned long long replacedInode;
 #endif
 };
 
@@ -142,8 +183,4 @@ void DiscardSafeOutput(SafeOutput* output);
 // that has a name, with async-signal-safe calls only (an unnamed one goes with
 // the process). Changes nothing else.
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output);
-
-// The descriptor of this process that `destination` names through /proc
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, whatever links lead there), or -1.
-int OwnDescriptorNamedBy(const char* destination);
 #endif

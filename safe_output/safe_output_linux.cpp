@@ -3,6 +3,7 @@
 // the destination; a named temporary file where the file system refuses.
 #include "safe_output.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -29,7 +30,7 @@ constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 
 void ClearSafeOutput(SafeOutput* output) {
     output->named = false;
-    output->holding = false;
+    output->ownsDescriptors = false;
     output->direct = false;
     output->replacing = false;
     output->refusal = SafeOutputRefusal::None;
@@ -40,14 +41,36 @@ void ClearSafeOutput(SafeOutput* output) {
     output->file = -1;
     output->name[0] = '\0';
     output->temporaryName[0] = '\0';
+    output->outputLeftAt[0] = '\0';
+    output->previousLeftAt[0] = '\0';
+    output->leftError = 0;
+    output->replacedDevice = 0;
+    output->replacedInode = 0;
+}
+
+// The path of `name` in the output's folder, as the user can find it: the
+// folder's own path where /proc tells it, else the destination's folder part.
+void PathInFolder(const SafeOutput* output, const char* name, char (&path)[SAFE_OUTPUT_PATH_SIZE]) {
+    char procPath[64];
+    ProcPathOf(output->folder, procPath);
+    char folder[SAFE_OUTPUT_PATH_SIZE];
+    ssize_t length = readlink(procPath, folder, sizeof folder - 1);
+    if (length <= 0 || folder[0] != '/') {
+        const char* slash = std::strrchr(output->destination, '/');
+        length = slash == nullptr ? 0 : slash - output->destination;
+        std::memcpy(folder, output->destination, static_cast<std::size_t>(length));
+        if (slash == output->destination) length = 1;
+    }
+    folder[length] = '\0';
+    std::snprintf(path, sizeof path, "%s%s%s", folder, length == 0 || folder[length - 1] == '/' ? "" : "/", name);
 }
 
 // Closes what the output holds and forgets it; an unnamed file goes with its
 // last descriptor.
 void ReleaseSafeOutput(SafeOutput* output) {
-    if (!output->holding) return;
+    if (!output->ownsDescriptors) return;
     output->named = false;
-    output->holding = false;
+    output->ownsDescriptors = false;
     if (output->file >= 0) CloseKeepingErrno(output->file);
     if (output->folder >= 0) CloseKeepingErrno(output->folder);
     output->file = -1;
@@ -73,7 +96,11 @@ void MakeTemporaryName(char* name) {
 // once it is whole, and unmarked before it changes.
 void RememberTemporaryName(SafeOutput* output, const char* name) {
     output->named = false;
+    // A volatile store orders only the volatile ones: the fences keep the
+    // copy of the name between the two marks for the handler.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::strcpy(output->temporaryName, name);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     output->named = true;
 }
 
@@ -159,13 +186,25 @@ ssize_t GetAttribute(const AttributeSource& source, const char* name, void* valu
 // The extended attribute that holds a file's POSIX ACL.
 constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 
+// True when the file open at `descriptor` already has the attribute `name`
+// with `value` (one its creation gave it, as a security label may be).
+bool HasAttribute(int descriptor, const char* name, const std::vector<char>& value, std::size_t size) {
+    std::vector<char> own(size + 1);
+    const ssize_t read = fgetxattr(descriptor, name, own.data(), own.size());
+    return read == static_cast<ssize_t>(size) && std::memcmp(own.data(), value.data(), size) == 0;
+}
+
 // The destination's extended attributes, its POSIX ACL among them, onto the
-// temporary file, as sed -i copies them. An attribute the caller may not set
-// (another's security label) is left; the ACL must come along: without it
-// the group bits of the mode, which hold the ACL's mask, would give the
-// owning group what the mask allows. A destination without an ACL leaves the
-// file none either, even one its folder's default ACL gave it at its
-// creation. False with errno set when the ACL is not as the destination's.
+// temporary file, as sed -i copies them. None is dropped unsaid: one that
+// cannot be read (a file the caller may write but not read) refuses the
+// destination (AttributesUnreadable), and so does one the caller may not set
+// (another's security label), unless the new file has it already
+// (AttributesNotKept); the ACL that cannot be set refuses it as AclNotKept:
+// without it the group bits of the mode, which hold the ACL's mask, would
+// give the owning group what the mask allows. A destination without an ACL
+// leaves the file none either, even one its folder's default ACL gave it at
+// its creation. False with errno set when an attribute is not as the
+// destination's.
 bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
     AttributeSource source = OpenAttributeSource(output);
     const ssize_t listSize = ListAttributes(source, nullptr, 0);
@@ -176,7 +215,6 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
     std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 1);
     const ssize_t listed = listSize <= 0 ? listSize : ListAttributes(source, names.data(), names.size());
     if (listed < 0) {
-        // Never dropped unsaid: without them the ACL would be lost.
         CloseAttributeSource(&source);
         output->refusal = SafeOutputRefusal::AttributesUnreadable;
         return false;
@@ -188,11 +226,20 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
         const ssize_t size = GetAttribute(source, name, nullptr, 0);
         value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
         const ssize_t read = size < 0 ? -1 : GetAttribute(source, name, value.data(), value.size());
-        if ((read < 0 || fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0) != 0) &&
-            isAcl) {
-            output->refusal = read < 0 ? SafeOutputRefusal::AttributesUnreadable : SafeOutputRefusal::AclNotKept;
+        if (read < 0) {
+            output->refusal = SafeOutputRefusal::AttributesUnreadable;
             CloseAttributeSource(&source);
             return false;
+        }
+        const auto length = static_cast<std::size_t>(read);
+        if (fsetxattr(descriptor, name, value.data(), length, 0) != 0) {
+            const int error = errno;
+            if (isAcl || !HasAttribute(descriptor, name, value, length)) {
+                output->refusal = isAcl ? SafeOutputRefusal::AclNotKept : SafeOutputRefusal::AttributesNotKept;
+                CloseAttributeSource(&source);
+                errno = error;
+                return false;
+            }
         }
         aclCopied = aclCopied || isAcl;
     }
@@ -207,7 +254,7 @@ bool CopyExtendedAttributes(SafeOutput* output, int descriptor) {
 
 // What a replaced destination keeps: the owner, mode, extended attributes
 // and ACL of the file it was; a new file keeps what its creation gave it.
-// False with errno set when an ACL cannot be kept.
+// False with errno set when the mode, an attribute or the ACL cannot be kept.
 bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const DestinationPlace& place) {
     if (place.kind != DestinationKind::RegularFile) return true;
     output->replacedLinks = static_cast<unsigned long>(place.status.st_nlink);
@@ -217,7 +264,9 @@ bool GiveDestinationPermissions(SafeOutput* output, int descriptor, const Destin
         output->groupChanged = fchown(descriptor, static_cast<uid_t>(-1), place.status.st_gid) != 0;
     }
     if (fchmod(descriptor, place.status.st_mode & 07777) != 0) {
-        // The temporary file keeps 0600: safe, only stricter.
+        // The 0600 left would lock out those the mode let in.
+        output->refusal = SafeOutputRefusal::AttributesNotKept;
+        return false;
     }
     return CopyExtendedAttributes(output, descriptor);
 }
@@ -289,7 +338,11 @@ bool MoveNamedFileToFreeName(SafeOutput* output) {
     if (renameat2(output->folder, from, output->folder, output->name, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     if (linkat(output->folder, from, output->folder, output->name, 0) == 0) {
-        unlinkat(output->folder, from, 0);
+        // The output is in place either way; a second name left is said.
+        if (unlinkat(output->folder, from, 0) != 0) {
+            output->leftError = static_cast<unsigned long>(errno);
+            PathInFolder(output, from, output->outputLeftAt);
+        }
         return true;
     }
     if (errno == EEXIST) return false;
@@ -301,13 +354,87 @@ bool MoveNamedFileToFreeName(SafeOutput* output) {
     return errno == ENOENT && renameat(output->folder, from, output->folder, output->name) == 0;
 }
 
-// Puts the complete file in place: over the destination it replaces, or as
-// a new file where nothing stands yet.
-bool PlaceFile(SafeOutput* output) {
-    if (output->replacing) {
-        return (output->named || NameUnnamedFile(output)) &&
-               renameat(output->folder, output->temporaryName, output->folder, output->name) == 0;
+bool IsWhatWasReplaced(const SafeOutput* output, const char* name) {
+    struct stat status;
+    return fstatat(output->folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<unsigned long long>(status.st_dev) == output->replacedDevice &&
+           static_cast<unsigned long long>(status.st_ino) == output->replacedInode;
+}
+
+// Renames the named temporary file over the destination only while the
+// destination is what was opened (a file, or a dangling link): the two
+// names are exchanged at once, and what comes back is looked at; another
+// program's file put there meanwhile is given its name back. Signals are
+// held meanwhile: the handler removes the temporary name, which holds that
+// file for an instant. Where the file system cannot exchange names, a last
+// look just before the rename.
+bool ReplaceWhatWasSeen(SafeOutput* output) {
+    const char* temporary = output->temporaryName;
+    sigset_t previous;
+    HoldSignals(&previous);
+    bool replaced = false;
+    bool changed = false;
+    if (renameat2(output->folder, temporary, output->folder, output->name, RENAME_EXCHANGE) == 0) {
+        replaced = IsWhatWasReplaced(output, temporary);
+        changed = !replaced;
+        // Replaced: the old file is removed. Changed: the other file gets its
+        // name back. Where that fails, it stays under the temporary name,
+        // never removed, and said.
+        const bool ended = replaced ? unlinkat(output->folder, temporary, 0) == 0
+                                    : renameat2(output->folder, temporary, output->folder, output->name,
+                                                RENAME_EXCHANGE) == 0;
+        if (!ended) {
+            output->leftError = static_cast<unsigned long>(errno);
+            PathInFolder(output, temporary, output->previousLeftAt);
+        }
+        if (replaced || !ended) output->named = false;
+    } else if (errno == ENOENT) {
+        // Removed meanwhile: nothing of another program is there to keep.
+        replaced = MoveNamedFileToFreeName(output);
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        struct stat status;
+        if (fstatat(output->folder, output->name, &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+            replaced = MoveNamedFileToFreeName(output);
+        } else {
+            changed = !IsWhatWasReplaced(output, output->name);
+            replaced = !changed && renameat(output->folder, temporary, output->folder, output->name) == 0;
+        }
+        if (replaced) output->named = false;
     }
+    ReleaseSignals(&previous);
+    if (changed) {
+        output->refusal = SafeOutputRefusal::ChangedMeanwhile;
+        errno = EEXIST;
+    }
+    return replaced;
+}
+
+// True when the destination's path still leads to the folder the output was
+// written in, and to the same name there.
+bool PathStillLeadsHere(SafeOutput* output) {
+    static SafeOutput probe;  // large: not on the stack
+    std::memset(&probe, 0, sizeof probe);
+    std::strcpy(probe.destination, output->destination);
+    DestinationPlace place;
+    if (!LocateDestination(&probe, &place)) return false;
+    struct stat now;
+    struct stat written;
+    const bool same = fstat(probe.folder, &now) == 0 && fstat(output->folder, &written) == 0 &&
+                      now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
+                      std::strcmp(probe.name, output->name) == 0;
+    close(probe.folder);
+    return same;
+}
+
+// Puts the complete file in place: over the destination it replaces, or as
+// a new file where nothing stands yet, in the folder the path still names.
+bool PlaceFile(SafeOutput* output) {
+    if (!PathStillLeadsHere(output)) {
+        output->refusal = SafeOutputRefusal::FolderMoved;
+        errno = ESTALE;
+        return false;
+    }
+    if (output->replacing) return (output->named || NameUnnamedFile(output)) && ReplaceWhatWasSeen(output);
     const bool placed = output->named ? MoveNamedFileToFreeName(output) : LinkUnnamedFile(output, output->name);
     if (!placed && errno == EEXIST) output->refusal = SafeOutputRefusal::CreatedMeanwhile;
     return placed;
@@ -336,7 +463,7 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
 
     DestinationPlace place;
     if (!LocateDestination(output, &place)) return nullptr;
-    output->holding = true;
+    output->ownsDescriptors = true;
     if (place.kind == DestinationKind::Folder) {
         ReleaseSafeOutput(output);
         errno = EISDIR;
@@ -356,6 +483,8 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
         return nullptr;
     }
     output->replacing = place.kind != DestinationKind::Missing || S_ISLNK(place.status.st_mode);
+    output->replacedDevice = static_cast<unsigned long long>(place.status.st_dev);
+    output->replacedInode = static_cast<unsigned long long>(place.status.st_ino);
 
     // A folder that lets nothing be removed takes a new file only as the
     // unnamed one, linked at the commit: a named temporary file would stay
@@ -388,30 +517,50 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     return stream;
 }
 
+namespace {
+
+// Ends the output by `end` (a clear by default), keeping what the commit
+// left for the caller to say.
+void KeepWhatWasLeft(SafeOutput* output, void (*end)(SafeOutput*) = ClearSafeOutput) {
+    static char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    static char previousLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    std::strcpy(outputLeftAt, output->outputLeftAt);
+    std::strcpy(previousLeftAt, output->previousLeftAt);
+    const unsigned long leftError = output->leftError;
+    const int savedErrno = errno;
+    end(output);
+    std::strcpy(output->outputLeftAt, outputLeftAt);
+    std::strcpy(output->previousLeftAt, previousLeftAt);
+    output->leftError = leftError;
+    errno = savedErrno;
+}
+
+}  // namespace
+
 bool CommitSafeOutput(SafeOutput* output) {
     if (output->direct) {
         ClearSafeOutput(output);
         return true;
     }
-    if (!output->holding) {
+    if (!output->ownsDescriptors) {
         errno = EBADF;
         return false;
     }
     if (!(fsync(output->file) == 0 && PlaceFile(output))) {
         const SafeOutputRefusal refusal = output->refusal;
-        DiscardSafeOutput(output);
+        KeepWhatWasLeft(output, DiscardSafeOutput);
         output->refusal = refusal;
         return false;
     }
     output->named = false;
     SyncFolder(output->folder);
     ReleaseSafeOutput(output);
-    ClearSafeOutput(output);
+    KeepWhatWasLeft(output);
     return true;
 }
 
 void DiscardSafeOutput(SafeOutput* output) {
-    if (output->holding && output->named) {
+    if (output->ownsDescriptors && output->named) {
         const int savedErrno = errno;
         unlinkat(output->folder, output->temporaryName, 0);
         errno = savedErrno;
@@ -421,16 +570,5 @@ void DiscardSafeOutput(SafeOutput* output) {
 }
 
 void RemoveSafeOutputFromSignalHandler(const SafeOutput* output) {
-    if (output->holding && output->named) unlinkat(output->folder, output->temporaryName, 0);
-}
-
-int OwnDescriptorNamedBy(const char* destination) {
-    static SafeOutput probe;  // large: not on the stack
-    ClearSafeOutput(&probe);
-    if (std::strlen(destination) >= SAFE_OUTPUT_PATH_SIZE) return -1;
-    std::strcpy(probe.destination, destination);
-    DestinationPlace place;
-    if (!LocateDestination(&probe, &place)) return -1;
-    close(probe.folder);
-    return place.kind == DestinationKind::OwnDescriptor ? place.descriptor : -1;
+    if (output->ownsDescriptors && output->named) unlinkat(output->folder, output->temporaryName, 0);
 }

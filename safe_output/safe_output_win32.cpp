@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "system_replace_win32.h"
+#include "utf16.h"
 #include "windows_error_codes.h"
 #include "windows_files.h"
 #include "windows_paths.h"
+
+ReplaceFileCall systemReplaceFile = ReplaceFileW;
 
 namespace {
 
@@ -39,6 +43,28 @@ void ClearSafeOutput(SafeOutput* output) {
     output->direct = false;
     output->replacing = false;
     output->temporaryHandle = nullptr;
+    output->outputLeftAt[0] = '\0';
+    output->previousLeftAt[0] = '\0';
+    output->leftError = 0;
+}
+
+// A path the user can find and type: UTF-8, without the prefix that lets
+// the wide functions take any length.
+void RememberPath(const std::wstring& path, char (&shown)[SAFE_OUTPUT_PATH_SIZE]) {
+    std::wstring plain = path;
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        plain = L"\\" + plain.substr(7);
+    } else if (plain.rfind(L"\\\\?\\", 0) == 0) {
+        plain = plain.substr(4);
+    }
+    std::string utf8;
+    if (!WideToUtf8(plain.c_str(), &utf8) || utf8.size() >= sizeof shown) utf8 = ShownAsUtf8(plain);
+    utf8 = utf8.substr(0, sizeof shown - 1);
+    std::memcpy(shown, utf8.c_str(), utf8.size() + 1);
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Ends a failed open or commit: nothing is kept but the destination's name
@@ -176,14 +202,37 @@ bool PlaceFile(SafeOutput* output, const std::wstring& destination) {
         SetLastError(error);
         return false;
     }
-    if (ReplaceFileW(destination.c_str(), output->temporaryPath, nullptr, 0, nullptr, nullptr)) return true;
-    const DWORD error = GetLastError();
-    // Without a backup name, this failure has removed the replaced file and
-    // left the new one under its temporary name: its place is free, and the
-    // complete output is the only copy left, to be moved there, not deleted.
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-        MoveFileExW(output->temporaryPath, destination.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    // With a backup name the system says where it moved the replaced file
+    // when it fails half way; beside the temporary name, which is unique.
+    const std::wstring backup = std::wstring(output->temporaryPath) + L".old";
+    const bool replaced =
+        systemReplaceFile(destination.c_str(), output->temporaryPath, backup.c_str(), 0, nullptr, nullptr) != 0;
+    const DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+    // Half way (ERROR_UNABLE_TO_MOVE_REPLACEMENT and _2), the replaced file
+    // may be gone from the destination's name, moved to the backup name,
+    // and the complete output still under its temporary name: its place is
+    // free, and it is moved there.
+    const bool placed = replaced || (!Exists(destination) && Exists(output->temporaryPath) &&
+                                     MoveFileExW(output->temporaryPath, destination.c_str(), MOVEFILE_WRITE_THROUGH));
+    if (placed) {
+        // What a replace that succeeds removes; said where it cannot be.
+        if (Exists(backup) && !DeleteFileW(backup.c_str())) {
+            output->leftError = GetLastError();
+            RememberPath(backup, output->previousLeftAt);
+        }
         return true;
+    }
+    // The documented failures leave the complete output under its temporary
+    // name (and, for the second, the replaced file under the backup name):
+    // neither is deleted; the caller tells where each is. Any other failure
+    // has changed nothing, and the output goes as in a discard.
+    const bool halfWay = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+                         error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    if (halfWay || !Exists(destination)) {
+        output->refusal = SafeOutputRefusal::ReplaceIncomplete;
+        if (Exists(output->temporaryPath)) RememberPath(output->temporaryPath, output->outputLeftAt);
+        if (Exists(backup)) RememberPath(backup, output->previousLeftAt);
+        output->temporaryPath[0] = L'\0';  // kept: never deleted by name
     }
     SetLastError(error);
     return false;
@@ -257,6 +306,24 @@ FILE* OpenSafeOutput(SafeOutput* output, const char* destination) {
     return stream;
 }
 
+namespace {
+
+// Ends the output by `end`, keeping what the commit left for the caller to say.
+template <typename End>
+void KeepWhatWasLeft(SafeOutput* output, End end) {
+    static char outputLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    static char previousLeftAt[SAFE_OUTPUT_PATH_SIZE];
+    std::memcpy(outputLeftAt, output->outputLeftAt, sizeof outputLeftAt);
+    std::memcpy(previousLeftAt, output->previousLeftAt, sizeof previousLeftAt);
+    const unsigned long leftError = output->leftError;
+    end();
+    std::memcpy(output->outputLeftAt, outputLeftAt, sizeof outputLeftAt);
+    std::memcpy(output->previousLeftAt, previousLeftAt, sizeof previousLeftAt);
+    output->leftError = leftError;
+}
+
+}  // namespace
+
 bool CommitSafeOutput(SafeOutput* output) {
     output->systemError = 0;
     if (output->direct) {
@@ -286,11 +353,11 @@ bool CommitSafeOutput(SafeOutput* output) {
     output->temporaryHandle = nullptr;
     if (!PlaceFile(output, destination)) {
         const DWORD error = GetLastError();
-        DeleteFileW(output->temporaryPath);
-        Fail(output, error);
+        if (output->temporaryPath[0] != L'\0') DeleteFileW(output->temporaryPath);
+        KeepWhatWasLeft(output, [&] { Fail(output, error); });
         return false;
     }
-    ClearSafeOutput(output);
+    KeepWhatWasLeft(output, [&] { ClearSafeOutput(output); });
     return true;
 }
 

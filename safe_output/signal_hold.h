@@ -3,11 +3,9 @@
 // program before the handler knew of the file, and leave it behind. A
 // process-wide signal goes to any thread that does not block it, so the hold
 // is only whole when no other thread can take one: every thread the program
-// starts is started with all signals blocked, and keeps them so.
+// starts must be started with all signals blocked, and keep them so (as
+// quillon-cli's StartThreadTakingNoSignals starts them).
 #pragma once
-
-#include <thread>
-#include <utility>
 
 #if !defined(_WIN32)
 #include <signal.h>
@@ -19,19 +17,3 @@ void HoldSignals(sigset_t* previous);
 // signal arrives then.
 void ReleaseSignals(const sigset_t* previous);
 #endif
-
-// Starts `body` on a thread of its own that takes no signal: it inherits
-// the mask held while it is created. (Windows has no signals to hold.)
-template <typename Body>
-std::thread StartThreadTakingNoSignals(Body body) {
-#if defined(_WIN32)
-    return std::thread(std::move(body));
-#else
-    struct Held {
-        sigset_t previous;
-        Held() { HoldSignals(&previous); }
-        ~Held() { ReleaseSignals(&previous); }
-    } held;
-    return std::thread(std::move(body));
-#endif
-}

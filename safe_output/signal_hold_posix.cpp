@@ -1,5 +1,5 @@
 // Holding signals back in the calling thread, for the safe output's naming
-// and for the threads the program starts.
+// and for the threads quillon-cli starts (cli/thread_without_signals.h).
 #include "signal_hold.h"
 
 #include <cerrno>

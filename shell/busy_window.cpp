@@ -1,12 +1,12 @@
 // The main window's messages while a job holds its thread: paint and sent
-// messages are handled, input is dropped, a close waits for the job's end.
+// messages are handled, moving and minimizing too, other input is dropped,
+// a close waits for the job's end.
 #include "busy_window.h"
+
+#include "running_job.h"
 
 namespace {
 
-// True while LetWindowLive, PauseJob or EndJobInput runs: a message handled
-// then comes from the system or another program, in the middle of a job.
-bool insideJob = false;
 bool closeAsked = false;
 
 // Bounds the paints of one look: a window that never validates itself
@@ -32,43 +32,67 @@ bool AsksToClose(const MSG& message) {
     return altF4 || closeBox;
 }
 
+// What moves or minimizes the window, which the system does as for any
+// window: a press on the title bar (a drag), on the minimize button or on
+// the window's icon, a right click on the title bar, and Alt+Space, which
+// opens the system menu. Its « Fermeture » comes back as a close, which
+// waits.
+bool MovesOrMinimizes(const MSG& message) {
+    switch (message.message) {
+        case WM_NCLBUTTONDOWN:
+            return message.wParam == HTCAPTION || message.wParam == HTMINBUTTON || message.wParam == HTSYSMENU;
+        case WM_NCRBUTTONUP:
+            return message.wParam == HTCAPTION;
+        case WM_SYSKEYDOWN:
+            return message.wParam == VK_SPACE && (HIWORD(message.lParam) & KF_ALTDOWN) != 0;
+        case WM_SYSCHAR:
+            return message.wParam == L' ';
+        default:
+            return false;
+    }
+}
+
 // Sent messages are answered inside PeekMessage, whatever its filter.
 void DropInput() {
     MSG message;
     for (const MessageRange& range : INPUT_MESSAGES) {
-        while (PeekMessageW(&message, nullptr, range.first, range.last, PM_REMOVE)) {
-            if (AsksToClose(message)) closeAsked = true;
+        while (TakeMessage(&message, nullptr, range.first, range.last)) {
+            if (AsksToClose(message)) {
+                closeAsked = true;
+            } else if (MovesOrMinimizes(message)) {
+                // Alt+Space becomes the WM_SYSCHAR that opens the menu, taken by this loop.
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
         }
     }
 }
 
 void PaintWhatWaits() {
     MSG message;
-    for (int i = 0; i < MAX_PAINTS_PER_LOOK && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) {
+    for (int i = 0; i < MAX_PAINTS_PER_LOOK && TakeMessage(&message, nullptr, WM_PAINT, WM_PAINT); ++i) {
         DispatchMessageW(&message);
     }
 }
 
-// Marks the thread as inside the job for as long as it lives.
-struct InsideJob {
-    bool wasInside = insideJob;
-    InsideJob() { insideJob = true; }
-    ~InsideJob() { insideJob = wasInside; }
-};
-
 }  // namespace
 
-void LetWindowLive() {
-    const InsideJob inside;
+bool TakeMessage(MSG* message, HWND window, UINT first, UINT last) {
+    if (!PeekMessageW(message, window, first, last, PM_REMOVE)) return false;
+    if (message->message != WM_QUIT) return true;
+    PostQuitMessage(static_cast<int>(message->wParam));
+    return false;
+}
+
+void KeepWindowAnswering() {
     DropInput();
     PaintWhatWaits();
 }
 
 void PauseJob(DWORD milliseconds) {
-    const InsideJob inside;
     const DWORD start = GetTickCount();
     for (;;) {
-        LetWindowLive();
+        KeepWindowAnswering();
         // Unsigned, so that the difference stays right when the clock wraps.
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= milliseconds) return;
@@ -79,12 +103,13 @@ void PauseJob(DWORD milliseconds) {
 }
 
 bool HeldForTheJob(UINT message, WPARAM wParam) {
-    if (!insideJob) return false;
+    if (!IsJobRunning()) return false;
     switch (message) {
         case WM_COMMAND:
             return true;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) closeAsked = true;
+            if ((wParam & 0xFFF0) != SC_CLOSE) return false;
+            closeAsked = true;
             return true;
         case WM_CLOSE:
             closeAsked = true;
@@ -94,11 +119,12 @@ bool HeldForTheJob(UINT message, WPARAM wParam) {
     }
 }
 
+bool CloseAskedDuringJob() {
+    return closeAsked;
+}
+
 void EndJobInput(HWND window) {
-    {
-        const InsideJob inside;
-        DropInput();
-    }
+    DropInput();
     if (!closeAsked) return;
     closeAsked = false;
     PostMessageW(window, WM_CLOSE, 0, 0);

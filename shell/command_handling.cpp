@@ -5,17 +5,38 @@
 #include "commands.h"
 #include "command_handling.h"
 #include "given_files.h"
+#include "info_panel.h"
 #include "message_box.h"
 #include "password_mode.h"
 #include "running_job.h"
+#include "window_handles.h"
 #include "window_layout.h"
 #include "workflows.h"
 
 namespace {
 
+// Owned by the window, which takes no click while it is open; the focus
+// comes back to the button with the window's activation.
 void OnAbout(HWND window) {
-    ShowMessageBox(nullptr, WindowText(Message::About), MB_OK | MB_ICONINFORMATION);
-    SetFocus(window);
+    ShowMessageBox(window, WindowText(Message::About), MB_OK | MB_ICONINFORMATION);
+}
+
+// The control that had the focus when the window was last left, as a
+// dialog keeps it: the first button until the user moves it.
+HWND focusWhenLeft = nullptr;
+
+// Returns true when the activation is handled here, without the default
+// handling, which would put the focus on the window itself.
+bool OnActivate(HWND window, WPARAM wParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && GetParent(focus) == window) focusWhenLeft = focus;
+        return false;
+    }
+    // Minimized, the window keeps no focus of its own.
+    if (HIWORD(wParam) != 0) return false;
+    SetFocus(focusWhenLeft != nullptr && IsWindow(focusWhenLeft) ? focusWhenLeft : windowHandles.encryptButton);
+    return true;
 }
 
 // Enter in the main window: the dialog-style handling of the message loop
@@ -30,6 +51,9 @@ void OnEnter(HWND window) {
 }
 
 void OnCommand(HWND window, WORD commandId) {
+    // Disabled while a box or dialog it owns is open: a click that still
+    // reaches a button then (one another program sends) is not taken.
+    if (!IsWindowEnabled(window)) return;
     switch (commandId) {
         case CMD_ENCRYPT:
             RunJob(OnEncrypt, window);
@@ -68,8 +92,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_OPEN_GIVEN_FILE:
             OnCommandLineFile(window);
             return 0;
+        case WM_ACTIVATE:
+            if (OnActivate(window, wParam)) return 0;
+            return DefWindowProcW(window, message, wParam, lParam);
         case WM_DPICHANGED:
             OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            FitFileTitles();
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "busy_window.h"
 #include "fill_in.h"
 #include "job_paths.h"
 #include "message_box.h"
@@ -81,8 +82,8 @@ bool HasExtension(const std::wstring& path) {
 // buttons out of sight: it is cut in the middle, its file name whole.
 constexpr std::size_t LONGEST_PATH_IN_A_BOX = 80;
 
-// `message` with `path` in its place.
-int Tell(HWND owner, Message message, const std::wstring& path, UINT flags) {
+// `message` with `path`, shortened to fit, in its place.
+int ShowBoxNamingPath(HWND owner, Message message, const std::wstring& path, UINT flags) {
     const std::wstring shown =
         ShortenedPath(path, [](const std::wstring& candidate) { return candidate.size() <= LONGEST_PATH_IN_A_BOX; });
     return ShowMessageBox(owner, FillIn(FromWindows1252(WindowText(message)), {shown}), flags);
@@ -100,30 +101,32 @@ bool TakeLongName(HWND dialog, DialogRequest* request, WNDPROC dialogProcedure) 
 
     if (request->dialog == FileDialog::Save && !HasExtension(full)) full += std::wstring(L".") + request->defaultExtension;
     if (full.size() >= JOB_PATH_SIZE) {
-        Tell(dialog, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
+        ShowBoxNamingPath(dialog, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
         return true;
     }
     const DWORD attributes = GetFileAttributesW(LongPathForm(full).c_str());
     const DWORD error = GetLastError();
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        Tell(dialog, Message::FolderNotFile, full, MB_OK | MB_ICONERROR);
+        ShowBoxNamingPath(dialog, Message::FolderNotFile, full, MB_OK | MB_ICONERROR);
         return true;
     }
     if (request->dialog == FileDialog::Open && attributes == INVALID_FILE_ATTRIBUTES) {
-        Tell(dialog, error == ERROR_INVALID_NAME ? Message::FileNameNotValid : Message::FileMissing, full,
+        ShowBoxNamingPath(dialog, error == ERROR_INVALID_NAME ? Message::FileNameNotValid : Message::FileMissing, full,
              MB_OK | MB_ICONERROR);
         return true;
     }
     if (request->dialog == FileDialog::Save) {
         if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (Tell(dialog, Message::ReplaceQuestion, full, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+            if (ShowBoxNamingPath(dialog, Message::ReplaceQuestion, full, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+                IDYES) {
                 return true;
             }
         } else if (error == ERROR_PATH_NOT_FOUND) {
-            Tell(dialog, Message::FolderMissing, full.substr(0, full.find_last_of(L'\\')), MB_OK | MB_ICONERROR);
+            ShowBoxNamingPath(dialog, Message::FolderMissing, full.substr(0, full.find_last_of(L'\\')),
+                              MB_OK | MB_ICONERROR);
             return true;
         } else if (error != ERROR_FILE_NOT_FOUND) {
-            Tell(dialog, Message::FileNameNotValid, full, MB_OK | MB_ICONERROR);
+            ShowBoxNamingPath(dialog, Message::FileNameNotValid, full, MB_OK | MB_ICONERROR);
             return true;
         }
     }
@@ -175,6 +178,7 @@ UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 void AskForPath(HWND owner, FileDialog dialog, const char* filter, int filterSize, const wchar_t* defaultExtension,
                 wchar_t* path) {
     path[0] = L'\0';
+    if (CloseAskedDuringJob()) return;
     const std::wstring wideFilter = FromWindows1252(filter, filterSize);
     DialogRequest request{dialog, defaultExtension, path, false};
     OPENFILENAMEW chooser{};
@@ -189,6 +193,13 @@ void AskForPath(HWND owner, FileDialog dialog, const char* filter, int filterSiz
     chooser.lpfnHook = FileDialogHook;
     chooser.lCustData = reinterpret_cast<LPARAM>(&request);
     const BOOL chosen = dialog == FileDialog::Open ? GetOpenFileNameW(&chooser) : GetSaveFileNameW(&chooser);
+    // The window was asked to close while a dialog of the job was open: the
+    // job asks for nothing more, and ends as cancelled, so that the window
+    // closes.
+    if (CloseAskedDuringJob()) {
+        path[0] = L'\0';
+        return;
+    }
     if (chosen || request.taken) return;
 
     path[0] = L'\0';
@@ -196,10 +207,10 @@ void AskForPath(HWND owner, FileDialog dialog, const char* filter, int filterSiz
     const DWORD error = CommDlgExtendedError();
     if (error == 0) return;
     if (error == FNERR_BUFFERTOOSMALL) {
-        Tell(nullptr, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
+        ShowBoxNamingPath(owner, Message::PathTooLongForWindows, L"", MB_OK | MB_ICONERROR);
     } else if (error == FNERR_INVALIDFILENAME) {
-        Tell(nullptr, Message::DialogNameNotValid, L"", MB_OK | MB_ICONERROR);
+        ShowBoxNamingPath(owner, Message::DialogNameNotValid, L"", MB_OK | MB_ICONERROR);
     } else {
-        Tell(nullptr, Message::DialogFailed, std::to_wstring(error), MB_OK | MB_ICONERROR);
+        ShowBoxNamingPath(owner, Message::DialogFailed, std::to_wstring(error), MB_OK | MB_ICONERROR);
     }
 }

@@ -53,10 +53,13 @@ int SizeOf(const std::string& filter) {
     return static_cast<int>(filter.size() + 1);
 }
 
-// Both open dialogs propose "cbm" and both save dialogs "qL2", whatever
-// their filter lists.
+// Both open dialogs propose "cbm", whatever their filter lists. Each save
+// dialog proposes the extension of what it writes: a decrypted text named
+// without one must not end as a container that a double-click would try to
+// decrypt.
 constexpr wchar_t SOURCE_DEFAULT_EXTENSION[] = L"cbm";
-constexpr wchar_t DESTINATION_DEFAULT_EXTENSION[] = L"qL2";
+constexpr wchar_t TEXT_DEFAULT_EXTENSION[] = L"txt";
+constexpr wchar_t CONTAINER_DEFAULT_EXTENSION[] = L"qL2";
 
 // The file given from outside, until a source chooser takes it.
 std::wstring givenSource;
@@ -114,13 +117,13 @@ void ChooseContainerSource(HWND owner) {
 
 void ChooseTextDestination(HWND owner) {
     const std::string filter = FilterOf(TEXT_FILE_FILTER);
-    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
+    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), TEXT_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
 }
 
 void ChooseContainerDestination(HWND owner) {
     const std::string filter = FilterOf(CONTAINER_FILE_FILTER);
-    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), DESTINATION_DEFAULT_EXTENSION, jobPaths.output);
+    AskForPath(owner, FileDialog::Save, filter.c_str(), SizeOf(filter), CONTAINER_DEFAULT_EXTENSION, jobPaths.output);
     OpenDestination();
 }
 

@@ -33,8 +33,10 @@ bool IsContainer(const std::wstring& path) {
            (start[markerLength] == MODE_NO_PASSWORD || start[markerLength] == MODE_PASSWORD);
 }
 
+// Not while a job runs, nor while a box of the window is open (it is disabled
+// then): jobs do not nest.
 void StartJobWith(HWND window, const std::wstring& path) {
-    if (path.empty() || IsJobRunning()) return;
+    if (path.empty() || IsJobRunning() || !IsWindowEnabled(window)) return;
     const bool container = IsContainer(path);
     GiveSourceFile(path);
     // Both jobs start with their source chooser, which takes the file.

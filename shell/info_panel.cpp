@@ -18,29 +18,44 @@
 
 namespace {
 
-// What the name labels have room for; a longer title is cut and ends in the cut mark.
-constexpr std::size_t SHOWN_TITLE_LENGTH = 19;
+// The whole titles of the job's files, which the name labels show fitted to
+// their width: kept, so that a change of DPI fits them again.
+std::wstring sourceTitle;
+std::wstring resultTitle;
 
-// The title of `path` as the system shows it, fitted to the name label: the
-// label is always set from a title of this job, never from an earlier one,
-// and never cut between the two halves of a character (an emoji).
-std::wstring FittedFileTitle(const wchar_t* path) {
+// The title of `path` as the system shows it.
+std::wstring FileTitleOf(const wchar_t* path) {
     std::wstring title(JOB_PATH_SIZE, L'\0');
     if (GetFileTitleW(path, &title[0], static_cast<WORD>(JOB_PATH_SIZE - 1)) == 0) {
         title.resize(lstrlenW(title.c_str()));
-    } else {
-        const wchar_t* name = path;
-        for (const wchar_t* p = path; *p != L'\0'; ++p) {
-            if (*p == L'\\' || *p == L'/' || *p == L':') name = p + 1;
-        }
-        title = name;
+        return title;
     }
-    if (title.size() > SHOWN_TITLE_LENGTH) {
-        std::size_t kept = SHOWN_TITLE_LENGTH - CUT_MARK_LENGTH;
-        if (IsHighSurrogate(title[kept - 1])) --kept;
-        title = title.substr(0, kept) + CUT_MARK;
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/' || *p == L':') name = p + 1;
     }
-    return title;
+    return name;
+}
+
+// `title` whole where it fits the label's width in the label's font, else
+// cut with the cut mark before its extension, never between the two halves
+// of a character (an emoji).
+void ShowFittedTitle(HWND label, const std::wstring& title) {
+    RECT room;
+    GetClientRect(label, &room);
+    const HDC dc = GetDC(label);
+    std::wstring shown = title;
+    if (dc != nullptr) {
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        shown = ShortenedTitle(title, [&](const std::wstring& candidate) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+            return size.cx <= room.right - room.left;
+        });
+        SelectObject(dc, previous);
+        ReleaseDC(label, dc);
+    }
+    SetWindowTextW(label, shown.c_str());
 }
 
 }  // namespace
@@ -50,15 +65,26 @@ std::wstring FittedFileTitle(const wchar_t* path) {
 // be drawn again, which the job's thread would do once the job is over: the
 // screen would show the files of the job before through this one's pauses.
 void ShowJobFiles() {
-    SetWindowTextW(windowHandles.sourceNameLabel, FittedFileTitle(jobPaths.input).c_str());
+    // Always from this job's titles, never from an earlier one's.
+    sourceTitle = FileTitleOf(jobPaths.input);
+    resultTitle = FileTitleOf(jobPaths.output);
+    FitFileTitles();
     SetWindowTextW(windowHandles.sourcePathLabel, jobPaths.input);
-    SetWindowTextW(windowHandles.resultNameLabel, FittedFileTitle(jobPaths.output).c_str());
     SetWindowTextW(windowHandles.resultPathLabel, jobPaths.output);
     RepaintNow(windowHandles.mainWindow);
 }
 
+void FitFileTitles() {
+    // At rest the labels say "Inconnu", which always fits.
+    if (sourceTitle.empty()) return;
+    ShowFittedTitle(windowHandles.sourceNameLabel, sourceTitle);
+    ShowFittedTitle(windowHandles.resultNameLabel, resultTitle);
+}
+
 void ResetInfoPanel() {
     PauseJob(JOB_PAUSES.beforeReset);
+    sourceTitle.clear();
+    resultTitle.clear();
     const std::wstring unknown = FromWindows1252(WindowText(Message::UnknownFile));
     SetWindowTextW(windowHandles.sourceNameLabel, unknown.c_str());
     SetWindowTextW(windowHandles.sourcePathLabel, unknown.c_str());

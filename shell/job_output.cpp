@@ -34,7 +34,7 @@ const char* ErrorNumberReason(int errorNumber) {
 }
 
 void ShowError(const char* text) {
-    ShowMessageBox(nullptr, text, MB_OK | MB_ICONERROR);
+    ShowWindowBox(text, MB_OK | MB_ICONERROR);
 }
 
 // The outcome's message and its reason, or "" for an outcome that says nothing.

@@ -21,8 +21,9 @@ MainWindowHandles windowHandles;
 namespace {
 
 constexpr wchar_t MAIN_WINDOW_CLASS[] = L"QUIL";
-// Visible, system menu and minimize box; no maximize box and no sizing border.
-constexpr DWORD MAIN_WINDOW_STYLE = WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
+// System menu and minimize box; no maximize box and no sizing border. Made
+// hidden, and shown once its controls exist.
+constexpr DWORD MAIN_WINDOW_STYLE = WS_SYSMENU | WS_MINIMIZEBOX;
 
 bool RegisterMainWindowClass() {
     WNDCLASSEXW windowClass{};
@@ -34,7 +35,10 @@ bool RegisterMainWindowClass() {
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-    windowClass.hIconSm = windowHandles.appIcon;
+    // The title bar's and the taskbar's small icon, drawn at that size.
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(windowHandles.moduleInstance, L"" APP_ICON_NAME, IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                        LR_DEFAULTCOLOR));
     return RegisterClassExW(&windowClass) != 0;
 }
 
@@ -65,7 +69,7 @@ int RunMessageLoop() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int showCommand) {
     windowHandles.moduleInstance = moduleInstance;
     windowHandles.appIcon = LoadIconW(moduleInstance, L"" APP_ICON_NAME);
     if (!RegisterMainWindowClass()) return 1;
@@ -75,8 +79,9 @@ int WINAPI WinMain(HINSTANCE moduleInstance, HINSTANCE, LPSTR, int) {
     windowHandles.mainWindow = CreateMainWindow(dpi);
     // Without its window the program would run on unseen, with nothing to close.
     if (windowHandles.mainWindow == nullptr) return 1;
-    ShowWindow(windowHandles.mainWindow, SW_SHOWNORMAL);
     CreateChildControls(dpi);
+    // Complete, and as the shortcut or the program that started it asks.
+    ShowWindow(windowHandles.mainWindow, showCommand);
 
     appState.progressDisplay = &WINDOW_PROGRESS_DISPLAY;
     TakeFilesGivenToTheProgram(windowHandles.mainWindow);

@@ -15,14 +15,23 @@ namespace {
 
 // The entry, at most 29 characters, directly followed by the end mark. An
 // end mark typed in the entry ends the password there: the user hears it
-// before anything is written, as from quillon-cli.
-void MarkEndOfNewPassword(HWND dialog) {
+// before anything is written, as from quillon-cli, and keeps the cut
+// password with OK or goes back to the entry with Annuler. One typed first
+// would leave the password empty, though the entry is not: refused, as
+// quillon-cli refuses it, and the dialog stays open (an empty entry still
+// makes a container without a password's protection, as it always has).
+bool MarkEndOfNewPassword(HWND dialog) {
     const std::size_t length = std::strlen(appState.enteredPassword);
     appState.enteredPassword[length] = static_cast<char>(PASSWORD_END_MARK);
     const void* typedMark = std::memchr(appState.enteredPassword, PASSWORD_END_MARK, length);
-    if (typedMark == nullptr) return;
+    if (typedMark == nullptr) return true;
     const auto kept = static_cast<std::size_t>(static_cast<const char*>(typedMark) - appState.enteredPassword);
-    TellAboutPassword(dialog, WindowText(CountedMessage::EndMarkCut, kept, {std::to_string(kept)}), MB_ICONWARNING);
+    if (kept == 0) {
+        ShowPasswordBox(dialog, WindowText(Message::EmptyBeforeEndMark), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return ShowPasswordBox(dialog, WindowText(CountedMessage::EndMarkCut, kept, {std::to_string(kept)}),
+                           MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }
 
 // Not an error: the job goes on without a password.

@@ -11,8 +11,9 @@
 namespace {
 
 // The entry stays ended by its NUL, as CheckPassword expects.
-void CheckEntry(HWND) {
+bool CheckEntry(HWND) {
     CheckPassword();
+    return true;
 }
 
 void CancelCheck() {

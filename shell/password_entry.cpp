@@ -36,8 +36,7 @@ bool ReadEntry(HWND dialog, int editId) {
 }
 
 // The dialog stays open, its entry selected, for the password to be typed again.
-void RefuseEntry(HWND dialog, int editId) {
-    TellAboutPassword(dialog, WindowText(Message::PasswordNotWindows1252), MB_ICONERROR);
+void SelectEntry(HWND dialog, int editId) {
     const HWND edit = GetDlgItem(dialog, editId);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -45,11 +44,11 @@ void RefuseEntry(HWND dialog, int editId) {
 
 }  // namespace
 
-void TellAboutPassword(HWND dialog, std::string text, UINT icon) {
+int ShowPasswordBox(HWND dialog, std::string text, UINT flags) {
     // quillon-cli puts the text after its name; the box makes it a sentence.
     if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
     text += '.';
-    ShowMessageBox(dialog, text.c_str(), MB_OK | icon);
+    return ShowMessageBox(dialog, text.c_str(), flags);
 }
 
 INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, const PasswordDialogOutcomes& outcomes,
@@ -70,10 +69,14 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
             const int commandId = LOWORD(wParam);
             if (commandId == controls.acceptId) {
                 if (!ReadEntry(dialog, controls.editId)) {
-                    RefuseEntry(dialog, controls.editId);
+                    ShowPasswordBox(dialog, WindowText(Message::PasswordNotWindows1252), MB_OK | MB_ICONERROR);
+                    SelectEntry(dialog, controls.editId);
                     return FALSE;
                 }
-                outcomes.accepted(dialog);
+                if (!outcomes.accepted(dialog)) {
+                    SelectEntry(dialog, controls.editId);
+                    return FALSE;
+                }
                 EndDialog(dialog, 0);
             } else if (commandId == controls.cancelId) {
                 outcomes.cancelled();

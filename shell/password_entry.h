@@ -18,8 +18,9 @@ struct PasswordDialogControls {
 
 struct PasswordDialogOutcomes {
     // After the entry has been read: at most 29 characters, ended by a NUL,
-    // the bytes behind it spaces. The dialog is still open.
-    void (*accepted)(HWND dialog);
+    // the bytes behind it spaces. The dialog is still open. False keeps it
+    // open, the entry selected to be typed again.
+    bool (*accepted)(HWND dialog);
     // "Annuler", the close box or Alt+F4.
     void (*cancelled)();
 };
@@ -29,5 +30,6 @@ INT_PTR HandlePasswordDialogMessage(const PasswordDialogControls& controls, cons
                                     HWND dialog, UINT message, WPARAM wParam);
 
 // Shows a text about the password (from the catalogue) in a box owned by
-// the dialog, which waits for it, with `icon` and an OK button.
-void TellAboutPassword(HWND dialog, std::string text, UINT icon);
+// the dialog, which waits for it, with `flags` (its icon and buttons);
+// returns the button pressed.
+int ShowPasswordBox(HWND dialog, std::string text, UINT flags);

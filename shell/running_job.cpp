@@ -7,14 +7,13 @@
 
 namespace {
 
-// How many jobs are running.
-int runningJobs = 0;
+bool jobRuns = false;
 
 // Drops made during a pause wait in the queue until the job ends; they were
 // made during the job all the same.
 void DiscardQueuedDrops(HWND window) {
     MSG message;
-    while (PeekMessageW(&message, window, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) {
+    while (TakeMessage(&message, window, WM_DROPFILES, WM_DROPFILES)) {
         DragFinish(reinterpret_cast<HDROP>(message.wParam));
     }
 }
@@ -22,13 +21,14 @@ void DiscardQueuedDrops(HWND window) {
 }  // namespace
 
 void RunJob(void (*workflow)(HWND window), HWND window) {
-    ++runningJobs;
+    if (jobRuns) return;
+    jobRuns = true;
     workflow(window);
-    if (--runningJobs != 0) return;
     DiscardQueuedDrops(window);
     EndJobInput(window);
+    jobRuns = false;
 }
 
 bool IsJobRunning() {
-    return runningJobs > 0;
+    return jobRuns;
 }

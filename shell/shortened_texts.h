@@ -42,3 +42,30 @@ std::wstring ShortenedPath(const std::wstring& path, Fits fits) {
     }
     return cutAfter(low);
 }
+
+// A file's `title` as it fits where `fits` says, cut at the end of its
+// stem: as much of its start as fits, the cut mark, then its extension from
+// the last dot on, whole even when it alone does not fit. A title that fits
+// comes back as it is; one with no extension (no dot, or only a leading
+// one) is cut at its end. `fits` as for ShortenedPath.
+template <typename Fits>
+std::wstring ShortenedTitle(const std::wstring& title, Fits fits) {
+    if (fits(title)) return title;
+    const std::size_t dot = title.find_last_of(L'.');
+    const std::size_t stemEnd = dot == std::wstring::npos || dot == 0 ? title.size() : dot;
+    const std::wstring extension = title.substr(stemEnd);
+    auto cutAfter = [&](std::size_t kept) {
+        if (kept > 0 && IsHighSurrogate(title[kept - 1])) --kept;
+        return title.substr(0, kept) + CUT_MARK + extension;
+    };
+    std::size_t low = 0, high = stemEnd;
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(cutAfter(middle))) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return cutAfter(low);
+}

@@ -93,7 +93,7 @@ HFONT GuiFontFor(int dpi) {
     return made != nullptr ? made : stock;
 }
 
-// The icon holds one 32 x 32 image, which Windows scales for another DPI.
+// The icon's image drawn for the size that DPI asks (40, 48, 64...).
 HICON IconFor(int dpi) {
     if (dpi == DESIGN_DPI) return windowHandles.appIcon;
     const int size = Scaled(DESIGN_ICON_SIZE, dpi);
@@ -167,4 +167,7 @@ void OnDpiChanged(HWND window, int dpi, const RECT& suggested) {
                      Scaled(control.width, dpi), Scaled(control.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     UseLookFor(dpi);
+    // Drawn again whole: a group box draws no background of its own, and
+    // would keep pieces of its frame drawn at the old DPI.
+    RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -1,7 +1,8 @@
 // The progress display that the passes report to: the bar and the percentage
 // over it show the share of the source read, which the engine reports after
 // each block, drawn at once through the bar's throttle; at the same pace the
-// window lives through the pass (busy_window.h).
+// window keeps answering through the pass, and through the count before it
+// (busy_window.h).
 #include "window_progress.h"
 
 #include <windows.h>
@@ -21,8 +22,8 @@ namespace {
 constexpr char PERCENT_AT_REST_TEXT[] = "  0%";
 
 BarThrottle barThrottle = BAR_AT_START;
-// When the window last looked at its messages during the pass.
-DWORD lastLiveTime = 0;
+// When the window last looked at its messages during the count or the pass.
+DWORD lastAnswerTime = 0;
 
 uint32_t ReadTickCount() {
     return GetTickCount();
@@ -39,13 +40,18 @@ void SendToBar(int32_t position) {
     SetWindowPercentText(percent);
 }
 
-void ShowShareRead(int32_t percent) {
-    SetWindowBarPosition(percent);
+// At the bar's pace, however often the engine calls.
+void AnswerNowAndThen() {
     const DWORD now = GetTickCount();
     // Unsigned, so that the difference stays right when the clock wraps.
-    if (now - lastLiveTime < BAR_REFRESH_INTERVAL_MS) return;
-    lastLiveTime = now;
-    LetWindowLive();
+    if (now - lastAnswerTime < BAR_REFRESH_INTERVAL_MS) return;
+    lastAnswerTime = now;
+    KeepWindowAnswering();
+}
+
+void ShowShareRead(int32_t percent) {
+    SetWindowBarPosition(percent);
+    AnswerNowAndThen();
 }
 
 // A pass calls this once, with "100%", when it has finished. The input that
@@ -53,7 +59,7 @@ void ShowShareRead(int32_t percent) {
 void ShowPassFinished(const char* text) {
     SetWindowBarPosition(BAR_MAXIMUM);
     SetWindowPercentText(text);
-    LetWindowLive();
+    KeepWindowAnswering();
 }
 
 }  // namespace
@@ -61,7 +67,7 @@ void ShowPassFinished(const char* text) {
 // No positions: the engine's is its 32-bit running total, which stops growing
 // on large texts (from about 26 MB on), and a call for each character would
 // cost the pass a fifth of its time for nothing shown.
-const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {nullptr, ShowPassFinished, ShowShareRead};
+const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {nullptr, ShowPassFinished, ShowShareRead, AnswerNowAndThen};
 
 void SetWindowBarPosition(int32_t position) {
     GiveBarPosition(barThrottle, position, ReadTickCount, SendToBar);

@@ -21,6 +21,10 @@ namespace {
 // Reads and writes of a whole copy go by blocks this size: memory stays flat.
 constexpr std::size_t COPY_BLOCK_SIZE = 64 * 1024;
 
+void ReportOutputExists(const JobFiles& files) {
+    ReportProblem(files.destination, CliText(Message::OutputExists));
+}
+
 void ReportOutputIsSource(const JobFiles& files) {
     ReportProblem(files.source, CliText(Message::OutputIsSource));
 }
@@ -39,6 +43,11 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return CliText(Message::FolderRefusesNewFile);
         case SafeOutputRefusal::StickyFolder:
             return CliText(Message::StickyFolder);
+        case SafeOutputRefusal::OthersFileInSharedFolder:
+            return CliText(Message::OthersFileInSharedFolder);
+        case SafeOutputRefusal::AttributesNotKept:
+            if (ReasonForError(error).empty()) return CliText(Message::AttributesNotKept);
+            return CliText(Message::AttributesNotKeptBecause, {ReasonForError(error)});
         case SafeOutputRefusal::AttributesUnreadable:
             if (ReasonForError(error).empty()) return CliText(Message::AttributesUnreadable);
             return CliText(Message::AttributesUnreadableBecause, {ReasonForError(error)});
@@ -50,6 +59,12 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
             return CliText(Message::AppendOnlyFolder);
         case SafeOutputRefusal::CreatedMeanwhile:
             return CliText(Message::CreatedMeanwhile);
+        case SafeOutputRefusal::ChangedMeanwhile:
+            return CliText(Message::DestinationChanged);
+        case SafeOutputRefusal::FolderMoved:
+            return CliText(Message::FolderMoved);
+        case SafeOutputRefusal::ReplaceIncomplete:
+            return WhereTheCommitLeftFiles(output, ReasonForOutputFailure(output, error));
         case SafeOutputRefusal::OwnDescriptor:
         case SafeOutputRefusal::None:
             break;
@@ -79,6 +94,7 @@ std::string ReasonOf(const Job& job) {
         case JobReason::CreatedMeanwhile:
         case JobReason::DestinationReplaced:
         case JobReason::OutputIsSource:
+        case JobReason::DestinationExists:
         case JobReason::None:
         case JobReason::OutcomeSaysAll:
             break;
@@ -93,17 +109,27 @@ std::string ReasonOf(const Job& job) {
 // changes concern the source; writes and commits, the destination.
 struct JobEndReport {
     JobOutcome outcome;
-    bool outputIsSource;
+    JobReason code;
+    SourceOpening sourceOpening;
     std::string reason;
 };
 
 JobEndReport ReportOf(const Job& job) {
-    return {job.outcome, job.reason == JobReason::OutputIsSource, ReasonOf(job)};
+    return {job.outcome, job.reason, job.sourceOpening, ReasonOf(job)};
 }
 
 void Report(const JobEndReport& end, const JobFiles& files) {
-    if (end.outputIsSource) {
+    // Refusals that are no failed read or write, said without the outcome's text.
+    if (end.code == JobReason::OutputIsSource) {
         ReportOutputIsSource(files);
+        return;
+    }
+    if (end.code == JobReason::DestinationExists) {
+        ReportOutputExists(files);
+        return;
+    }
+    if (end.code == JobReason::SourceRefused && end.sourceOpening == SourceOpening::Stream) {
+        ReportProblem(files.source, CliText(Message::NoNameForStream));
         return;
     }
     const std::string& file = end.outcome == JobOutcome::CannotWrite ? files.destination : files.source;
@@ -159,7 +185,9 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
 
 bool OpenNamedSource(JobFiles* files) {
     FILE* readOnce = nullptr;
-    if (OpenJobSource(&files->job, files->source.c_str(), &readOnce) != JobReason::None) return Refused(files);
+    // A stream has no name to give the output: the room refuses it unread.
+    FILE** copied = files->namedAfterSource ? nullptr : &readOnce;
+    if (OpenJobSource(&files->job, files->source.c_str(), copied) != JobReason::None) return Refused(files);
     return readOnce == nullptr || SourceFromCopy(readOnce, files);
 }
 
@@ -191,11 +219,24 @@ bool CopyScratchToOutput(void* context) {
     const JobFiles& files = *static_cast<const JobFiles*>(context);
     static unsigned char block[COPY_BLOCK_SIZE];
     std::rewind(files.scratch);
+    // An interruption meanwhile takes back what the copy wrote into a regular file.
+    UndoOutputCopyOnInterruption(files.outputDescriptor);
+    bool copied = true;
     for (;;) {
         const std::size_t read = std::fread(block, 1, sizeof block, files.scratch);
-        if (read > 0 && !WriteAllToDescriptor(files.outputDescriptor, block, read)) return false;
-        if (read < sizeof block) return std::ferror(files.scratch) == 0;
+        if (read > 0 && !WriteAllToDescriptor(files.outputDescriptor, block, read)) {
+            copied = false;
+            break;
+        }
+        if (read < sizeof block) {
+            copied = std::ferror(files.scratch) == 0;
+            break;
+        }
     }
+    const int error = errno;
+    UndoOutputCopyOnInterruption(-1);
+    errno = error;
+    return copied;
 }
 
 void CloseScratch(JobFiles* files) {
@@ -208,6 +249,8 @@ void CloseScratch(JobFiles* files) {
 bool OpenCliSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
     files->destination = config.destination;
+    files->namedAfterSource = !config.destinationGiven && config.destination != STANDARD_OUTPUT_NAME;
+    files->keepExisting = files->namedAfterSource && !config.force;
     // Asked before the job opens anything, so that the descriptor is the caller's.
     files->outputDescriptor = config.destination == STANDARD_OUTPUT_NAME
                                   ? STANDARD_OUTPUT_DESCRIPTOR
@@ -223,9 +266,17 @@ bool OpenCliSource(const CliConfig& config, JobFiles* files) {
                        RefusedOutputDescriptorReason(files->outputDescriptor, refused));
         return false;
     }
-    if (files->outputDescriptor < 0) NoteJobDestination(&files->job, files->destination);
+    if (files->namedAfterSource && DescriptorNamedBy(files->source.c_str()) >= 0) {
+        ReportProblem(files->source, CliText(Message::NoNameForStream));
+        return false;
+    }
+    files->job.keepExisting = files->keepExisting;
+    if (files->outputDescriptor < 0 && NoteJobDestination(&files->job, files->destination) != JobReason::None) {
+        return Refused(files);
+    }
 
-    const bool opened = config.source == STANDARD_INPUT_NAME ? OpenStandardInputSource(files) : OpenNamedSource(files);
+    const bool fromStandardInput = config.source == STANDARD_INPUT_NAME || NamesStandardInput(config.source.c_str());
+    const bool opened = fromStandardInput ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
     if (files->job.sourceWatch.first.taken) {
         // Asked of the open files, not of their snapshots: where Windows does
@@ -295,7 +346,10 @@ int EndCliJobAfterPass(JobFiles* files) {
     if (files->outputDescriptor >= 0 && (reason == JobReason::WriteFailed || reason == JobReason::DiskFull)) {
         ReportScratchFolderFailure(ScratchUse::Output, files->destination, files->job.errorNumber);
     } else if (files->job.outcome == JobOutcome::Done) {
-        if (files->outputDescriptor < 0) SayWhatWasNotKept(files->destination, notes);
+        if (files->outputDescriptor < 0) {
+            SayWhatWasNotKept(files->destination, notes);
+            SayWhatTheCommitLeft(files->destination, files->job.output);
+        }
     } else {
         Report(end, *files);
     }

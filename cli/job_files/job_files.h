@@ -13,6 +13,12 @@
 struct JobFiles {
     std::string source;       // as named: a file, or "-" for standard input
     std::string destination;  // as named: a file, or "-" for standard output
+    // DESTINATION is named after SOURCE, which must then be a file, not a
+    // stream (a pipe) that has no name to give.
+    bool namedAfterSource = false;
+    // ... and without --force: a file that stands there, before the job or at
+    // its commit, is left alone.
+    bool keepExisting = false;
     // Where the output goes, where it stands: standard output for "-", or the
     // descriptor a name such as /dev/stdout or /dev/fd/3 leads to; -1 for a
     // destination the safe output replaces.
@@ -30,7 +36,9 @@ struct JobFiles {
 // Reports Erreur 004 and returns false when it cannot be read, or is a
 // device, a folder or a named pipe with no writer (refused at once, never
 // waited on), or cannot be watched. Refuses, as cat does, a standard output
-// that is SOURCE itself, and an output descriptor that is closed.
+// that is SOURCE itself, and an output descriptor that is closed; and,
+// before anything is opened, a DESTINATION to keep that exists, and a SOURCE
+// that is a stream when the output is to be named after it.
 bool OpenCliSource(const CliConfig& config, JobFiles* files);
 
 // For decrypt, which reads the container's header and asks for its password

@@ -15,7 +15,11 @@ constexpr int STANDARD_OUTPUT_DESCRIPTOR = 1;
 // Called first thing: each of descriptors 0 to 2 that is closed is opened on
 // the null device, so that no file the job opens becomes standard error (and
 // takes its messages) or standard output. Remembers which were closed.
-void OpenClosedStandardStreams();
+// Returns the first one that stays closed, the null device missing or
+// refused (errno says why), or -1 when all three are open; the program must
+// not go on then. Always -1 on Windows, which never gives a file a standard
+// stream's place.
+int OpenClosedStandardStreams();
 
 // True when `descriptor` is not open, or is one of standard input (0),
 // output (1) and error (2) that was closed when the program started.
@@ -36,6 +40,12 @@ extern const char SCRATCH_FOLDER_SETTING[];
 // system removes it when it is closed, however the program ends. Null with
 // errno set when it cannot be made.
 FILE* OpenScratchFile();
+
+// The French reason why the last OpenScratchFile failed, leaving errno
+// `error`: on Windows from the system's own error code (a missing folder, a
+// full disk), which says more; `error`'s reason otherwise, and for a write
+// into the scratch file that failed later.
+std::string ReasonForScratchFailure(int error);
 
 // A second stream on the file of `stream`, sharing its position, for a pass
 // that closes the stream it is handed: the caller keeps the first. Null with

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "descriptors_linux.h"
+#include "destination_lookup_linux.h"
+#include "reports.h"
 #include "safe_output.h"
 
 namespace {
@@ -26,14 +28,23 @@ std::string ScratchFolder() {
     return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
 }
 
-void OpenClosedStandardStreams() {
+int OpenClosedStandardStreams() {
     for (int descriptor = 0; descriptor < STANDARD_STREAMS; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
         closedAtStart[descriptor] = true;
         // The lowest free descriptor: this one, the ones below being open.
-        const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened != descriptor && opened >= 0) close(opened);
+        // O_NOFOLLOW and a look at what opened: an empty /dev with a file
+        // or a link planted as "null" is no null device.
+        const int opened = open("/dev/null", (descriptor == 0 ? O_RDONLY : O_WRONLY) | O_NOFOLLOW | O_NOCTTY);
+        struct stat status;
+        if (opened == descriptor && fstat(opened, &status) == 0 && S_ISCHR(status.st_mode)) continue;
+        if (opened >= 0) {
+            CloseKeepingErrno(opened);
+            if (opened == descriptor) errno = ENODEV;
+        }
+        return descriptor;
     }
+    return -1;
 }
 
 bool DescriptorWasClosed(int descriptor) {
@@ -62,6 +73,10 @@ FILE* OpenScratchFile() {
     FILE* stream = fdopen(descriptor, "w+b");
     if (stream == nullptr) CloseKeepingErrno(descriptor);
     return stream;
+}
+
+std::string ReasonForScratchFailure(int error) {
+    return ReasonForError(error);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

@@ -8,13 +8,18 @@
 
 #include <string>
 
+#include "cli_texts.h"
+#include "reports.h"
 #include "utf16.h"
+#include "windows_error_reasons.h"
 #include "windows_files.h"
 
 namespace {
 
 constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 bool closedAtStart[3] = {};
+// Why the last OpenScratchFile failed, as the system said it; 0 after one that did not.
+DWORD scratchSystemError = 0;
 
 }  // namespace
 
@@ -26,13 +31,14 @@ std::string ScratchFolder() {
     return length == 0 || length > MAX_PATH ? std::string() : ShownAsUtf8(std::wstring(folder, length));
 }
 
-void OpenClosedStandardStreams() {
+int OpenClosedStandardStreams() {
     // Windows never gives a file the program opens a standard stream's
     // place; a missing one is only remembered.
     for (int descriptor = 0; descriptor < 3; ++descriptor) {
         const HANDLE handle = GetStdHandle(STANDARD_HANDLES[descriptor]);
         closedAtStart[descriptor] = handle == nullptr || handle == INVALID_HANDLE_VALUE;
     }
+    return -1;
 }
 
 bool DescriptorWasClosed(int descriptor) {
@@ -45,9 +51,11 @@ SourceOpening KindOfStandardInput() {
 }
 
 FILE* OpenScratchFile() {
+    scratchSystemError = 0;
     wchar_t folder[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length == 0 || length > MAX_PATH - 14) {
+        scratchSystemError = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         errno = ENOENT;
         return nullptr;
     }
@@ -57,10 +65,19 @@ FILE* OpenScratchFile() {
     HANDLE handle = CreateTemporaryFileIn(folder, GENERIC_READ | GENERIC_WRITE,
                                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, MAX_PATH, &path);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = EACCES;
+        scratchSystemError = GetLastError();
+        errno = scratchSystemError == ERROR_PATH_NOT_FOUND || scratchSystemError == ERROR_FILE_NOT_FOUND ? ENOENT
+                : scratchSystemError == ERROR_DISK_FULL || scratchSystemError == ERROR_HANDLE_DISK_FULL ? ENOSPC
+                                                                                                         : EACCES;
         return nullptr;
     }
     return StreamOverHandle(handle, StreamMode::ReadWrite);
+}
+
+std::string ReasonForScratchFailure(int error) {
+    const std::optional<Message> reason =
+        scratchSystemError != 0 ? ReasonForWindowsError(scratchSystemError) : std::nullopt;
+    return reason ? CliText(*reason) : ReasonForError(error);
 }
 
 FILE* SecondStreamOn(FILE* stream, const char* mode) {

@@ -8,6 +8,13 @@
 #include "safe_output.h"
 #include "source_opening.h"
 
+// True when `path` names this process's standard input through the system
+// (/dev/stdin, /dev/fd/0, /proc/self/fd/0, or any link that leads there):
+// such a SOURCE is read where the descriptor stands, as "-" is, since opening
+// the path anew would start a regular file over from its beginning, before
+// what a password line took from it. Always false on Windows.
+bool NamesStandardInput(const char* path);
+
 // The reason why the last OpenSourceFile failed, leaving errno
 // `error` (on Windows from the system's own error code, which says more).
 std::string ReasonForOpenFailure(int error);
@@ -16,8 +23,8 @@ std::string ReasonForOpenFailure(int error);
 // `output`, leaving errno `error`.
 std::string ReasonForOutputFailure(const SafeOutput& output, int error);
 
-// The reason for the system's own error code `code` (on Windows,
-// GetLastError's), or "" (elsewhere there is none).
+// The reason for a system's error code kept by the safe output
+// (errno on Linux, GetLastError's code on Windows); empty for 0.
 std::string ReasonForSystemCode(unsigned long code);
 
 // fopen(path, "rb"), for a file the job reads once. On Windows paths are

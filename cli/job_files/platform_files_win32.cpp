@@ -21,6 +21,10 @@ std::string ReasonForSystemError(DWORD error, int errorNumber) {
 
 }  // namespace
 
+bool NamesStandardInput(const char* /*path*/) {
+    return false;
+}
+
 std::string ReasonForOpenFailure(int error) {
     return ReasonForSystemError(LastSourceOpenError(), error);
 }
@@ -35,8 +39,7 @@ std::string ReasonForOutputFailure(const SafeOutput& output, int error) {
 }
 
 std::string ReasonForSystemCode(unsigned long code) {
-    const std::optional<Message> reason = ReasonForWindowsError(code);
-    return reason ? CliText(*reason) : "";
+    return code == 0 ? std::string() : ReasonForSystemError(static_cast<DWORD>(code), 0);
 }
 
 FILE* OpenForReading(const char* path) {

@@ -18,3 +18,13 @@ ReplaceNotes NotesOf(const SafeOutput& output);
 
 // One line for each thing not kept, naming `destination`; nothing when all was kept.
 void SayWhatWasNotKept(const std::string& destination, const ReplaceNotes& notes);
+
+// One line for a name the commit left beside the destination, which it
+// could not remove (SafeOutput's outputLeftAt, previousLeftAt after a commit
+// that succeeded); nothing when it left none.
+void SayWhatTheCommitLeft(const std::string& destination, const SafeOutput& output);
+
+// The reason of a commit that failed half way (SafeOutputRefusal::
+// ReplaceIncomplete): where the whole output is, and the replaced file when
+// the system moved it aside, with the system's `reason`.
+std::string WhereTheCommitLeftFiles(const SafeOutput& output, const std::string& reason);

@@ -8,7 +8,7 @@
 #include "shown_names.h"
 
 void ReportScratchFolderFailure(ScratchUse use, const std::string& name, int error) {
-    const std::string reason = ReasonForError(error);
+    const std::string reason = ReasonForScratchFailure(error);
     const std::string unusable =
         reason.empty() ? CliText(Message::ScratchFolderUnusable, {SCRATCH_FOLDER_SETTING})
                        : CliText(Message::ScratchFolderUnusableBecause, {SCRATCH_FOLDER_SETTING, reason});

@@ -16,3 +16,14 @@ enum class TerminalInput {
 // Windows console), not standard input, which may be redirected; its settings
 // are restored afterwards, also when the program is interrupted meanwhile.
 TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252);
+
+// When `descriptor` is a terminal (on Windows a console), turns its echo off
+// and shows `prompt` (UTF-8) on it, until EndSilentReading: a password read
+// from it (--password-file - at a terminal) is never shown as it is typed,
+// as the prompt reads it; an interruption meanwhile restores the echo. False,
+// with nothing changed, for any other stream.
+bool BeginSilentReading(int descriptor, const char* prompt);
+
+// Restores what BeginSilentReading changed, and ends the line the user's
+// Enter did not show.
+void EndSilentReading();

@@ -43,7 +43,40 @@ bool ReadLine(int descriptor, std::string* line) {
     }
 }
 
+// The terminal BeginSilentReading silenced, and its settings before.
+int silencedTerminal = -1;
+struct termios silencedOriginal;
+
+struct termios WithoutEcho(const struct termios& original) {
+    struct termios silent = original;
+    silent.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
+    silent.c_lflag |= ICANON;
+    return silent;
+}
+
 }  // namespace
+
+bool BeginSilentReading(int descriptor, const char* prompt) {
+    if (silencedTerminal >= 0 || tcgetattr(descriptor, &silencedOriginal) != 0) return false;
+    const struct termios silent = WithoutEcho(silencedOriginal);
+    RestoreTerminalOnInterruption(descriptor, &silencedOriginal);
+    if (tcsetattr(descriptor, TCSAFLUSH, &silent) != 0) {
+        RestoreTerminalOnInterruption(-1, nullptr);
+        return false;
+    }
+    silencedTerminal = descriptor;
+    // A terminal opened for reading only takes no prompt: the echo is off all the same.
+    WriteAll(descriptor, prompt);
+    return true;
+}
+
+void EndSilentReading() {
+    if (silencedTerminal < 0) return;
+    tcsetattr(silencedTerminal, TCSAFLUSH, &silencedOriginal);
+    RestoreTerminalOnInterruption(-1, nullptr);
+    WriteAll(silencedTerminal, "\n");
+    silencedTerminal = -1;
+}
 
 TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) {
     const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -54,9 +87,7 @@ TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) 
         return TerminalInput::NoTerminal;
     }
 
-    struct termios silent = original;
-    silent.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
-    silent.c_lflag |= ICANON;
+    const struct termios silent = WithoutEcho(original);
     RestoreTerminalOnInterruption(terminal, &original);
     // Echo goes off before the prompt shows, so nothing typed after it is
     // echoed; TCSAFLUSH drops what was typed ahead while echo was still on.

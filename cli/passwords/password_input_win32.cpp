@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include "utf16.h"
 #include "wiping.h"
 
@@ -69,7 +71,44 @@ TerminalInput ToCp1252(const std::wstring& line, std::string* cp1252) {
     return usedDefault ? TerminalInput::NotCp1252 : TerminalInput::Read;
 }
 
+// The console input BeginSilentReading silenced.
+HANDLE silencedConsole = INVALID_HANDLE_VALUE;
+
 }  // namespace
+
+bool BeginSilentReading(int descriptor, const char* prompt) {
+    const HANDLE input = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    DWORD originalMode;
+    if (silencedConsole != INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE ||
+        !GetConsoleMode(input, &originalMode)) {
+        return false;
+    }
+    promptOriginalMode = originalMode;
+    promptInput = input;
+    SetConsoleCtrlHandler(RestoreEchoOnControlEvent, TRUE);
+    SetConsoleMode(input, (originalMode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) &
+                              ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    silencedConsole = input;
+    const HANDLE output = OpenConsoleDevice(L"CONOUT$");
+    if (output != INVALID_HANDLE_VALUE) {
+        WriteUtf8(output, prompt);
+        CloseHandle(output);
+    }
+    return true;
+}
+
+void EndSilentReading() {
+    if (silencedConsole == INVALID_HANDLE_VALUE) return;
+    SetConsoleMode(silencedConsole, promptOriginalMode);
+    SetConsoleCtrlHandler(RestoreEchoOnControlEvent, FALSE);
+    promptInput = INVALID_HANDLE_VALUE;
+    silencedConsole = INVALID_HANDLE_VALUE;
+    const HANDLE output = OpenConsoleDevice(L"CONOUT$");
+    if (output != INVALID_HANDLE_VALUE) {
+        WriteUtf8(output, "\n");
+        CloseHandle(output);
+    }
+}
 
 TerminalInput ReadPasswordFromTerminal(const char* prompt, std::string* cp1252) {
     const HANDLE input = OpenConsoleDevice(L"CONIN$");

@@ -126,9 +126,15 @@ void ClosePasswordFile(FILE* opened) {
 }  // namespace
 
 bool IsUsableNewPassword(const std::string& from, const std::string& cp1252) {
-    if (!cp1252.empty()) return true;
-    ReportProblem(from, CliText(Message::EmptyPassword));
-    return false;
+    if (cp1252.empty()) {
+        ReportProblem(from, CliText(Message::EmptyPassword));
+        return false;
+    }
+    if (static_cast<unsigned char>(cp1252[0]) == PASSWORD_END_MARK) {
+        ReportProblem(from, CliText(Message::EmptyBeforeEndMark));
+        return false;
+    }
+    return true;
 }
 
 bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
@@ -137,9 +143,12 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252) {
     const int descriptor = PasswordDescriptor(path, &opened);
     if (descriptor < 0) return false;
     SecretText line;
+    const std::string prompt = CliText(Message::PasswordPrompt);
     errno = 0;
+    const bool silenced = BeginSilentReading(descriptor, prompt.c_str());
     const LineReading reading = ReadOneLine(descriptor, PASSWORD_LINE_LIMIT, &line.text);
     const std::string reason = ReasonForError(errno);
+    if (silenced) EndSilentReading();
     ClosePasswordFile(opened);
     if (reading == LineReading::Failed) {
         ReportUnreadable(path, reason);

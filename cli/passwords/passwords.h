@@ -16,8 +16,9 @@ bool ReadPasswordFile(const std::string& path, std::string* cp1252);
 // and an empty one.
 bool AskNewPassword(std::string* cp1252);
 
-// False (reported, for `from` when not empty) for an empty new password: a
-// container that opens with an empty entry protects nothing. A container
+// False (reported, for `from` when not empty) for an empty new password, or
+// one that the end mark 0xA3 ends at its first character: a container that
+// opens with an empty entry protects nothing. A container
 // that has one (the window allows it) still opens with an empty entry.
 bool IsUsableNewPassword(const std::string& from, const std::string& cp1252);
 

@@ -53,8 +53,8 @@ class Names(CliTestCase):
 # Windows can carry the name in its command line (it is UTF-16 there).
 HOSTILE_NAMES = [
     ("clears the screen", b"a\x1b[2Jb", "'a'$'\\033''[2Jb'", True),
-    ("sets the title", b"\x1b]0;pwned\x07", "$'\\033'']0;pwned'$'\\a'", True),
-    ("writes the clipboard", b"\x1b]52;c;ZWNobw==\x07", "$'\\033'']52;c;ZWNobw=='$'\\a'", True),
+    ("sets the title", b"\x1b]0;pwned\x07", "''$'\\033'']0;pwned'$'\\a'", True),
+    ("writes the clipboard", b"\x1b]52;c;ZWNobw==\x07", "''$'\\033'']52;c;ZWNobw=='$'\\a'", True),
     ("forges a line", b"x\nquillon-cli: travail r\xc3\xa9ussi", "'x'$'\\n''quillon-cli: travail réussi'", False),
     ("a carriage return and a quote", b"l'a\rb", "'l'\\''a'$'\\r''b'", False),
     ("no UTF-8", b"caf\xe9.txt", "'caf'$'\\351''.txt'", False),
@@ -96,7 +96,7 @@ class NamesShown(CliTestCase):
                 self.assertEqual(pasted.stdout, raw)
                 # As a source, a destination in a folder, a password file, an argument.
                 self.assertOneLineNaming(self.run_raw("encrypt", raw, b"c.qL2"), 1, f"quillon-cli: {shown}: ")
-                in_folder = "'absent/'" + shown if shown.startswith("$") else "'absent/" + shown[1:]
+                in_folder = "'absent/" + shown[1:]
                 self.assertOneLineNaming(self.run_raw("encrypt", b"text.txt", b"absent/" + raw), 1,
                                          f"quillon-cli: {in_folder}: {CANNOT_WRITE}")
                 self.assertOneLineNaming(self.run_raw("decrypt", b"--password-file", raw, b"c.qL2", b"out.txt"), 1,
@@ -106,6 +106,42 @@ class NamesShown(CliTestCase):
                               result.stderr.decode("utf-8").replace("\r\n", "\n"))
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual(self.listing(), ["text.txt"])
+
+    @unittest.skipIf(ON_WINDOWS, "Linux locales and ls")
+    def test_names_are_shown_as_ls_shows_them_in_the_locale_s_character_set(self):
+        """ls --quoting-style=shell-escape is the reference, in a UTF-8
+        locale, in the C locale and in ISO-8859-1, where C3 9B is 'Ã' and
+        CSI (an 8-bit terminal acts on 0x9B)."""
+        locales = {"C.UTF-8": {}, "C": {}}
+        built = os.path.join(self.folder, "locales")
+        os.mkdir(built)
+        made = subprocess.run(["sh", "-c", 'exec localedef -i fr_FR -f ISO-8859-1 "$1"', "sh",
+                               os.path.join(built, "fr_FR.ISO-8859-1")], capture_output=True)
+        if made.returncode == 0:
+            locales["fr_FR.ISO-8859-1"] = {"LOCPATH": built}
+        # ls shows the bidirectional controls as they are; they are escaped
+        # here beyond what ls does, and left out of the comparison.
+        bidirectional = [c.encode() for c in "\u202e\u2067\u200f"]
+        names = [raw for _, raw, _, _ in HOSTILE_NAMES if not any(c in raw for c in bidirectional)]
+        names += [b"a\xc3\x9bb", "café".encode(), b"\x9b2J"]
+        os.mkdir(self.path("names"))
+        for raw in names:
+            with open(os.path.join(self.path("names").encode(), raw), "wb"):
+                pass
+        for locale, extra in locales.items():
+            env = {"PATH": os.environ["PATH"], "LC_ALL": locale, **extra}
+            listed = subprocess.run(["ls", "-1", "--quoting-style=shell-escape", "names"], cwd=self.folder,
+                                    env=env, capture_output=True, check=True).stdout.split(b"\n")
+            for raw in names:
+                with self.subTest(locale=locale, name=raw):
+                    result = subprocess.run(command("encrypt", b"a", b"b", raw), cwd=self.folder, env=env,
+                                            stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                    shown = result.stderr.split("« ".encode())[1].split(" »".encode())[0]
+                    self.assertIn(shown, listed)
+                    pasted = subprocess.run(["bash", "-c", b"printf %s " + shown], capture_output=True, check=True)
+                    self.assertEqual(pasted.stdout, raw)
+        if "fr_FR.ISO-8859-1" not in locales:
+            self.skipTest("no ISO-8859-1 locale could be built here: " + made.stderr.decode()[:200])
 
     def test_every_ill_formed_sequence_is_shown_escaped_and_every_whole_character_as_it_is(self):
         # Each ill-formed byte is escaped on its own, so that the shell gives

@@ -85,6 +85,24 @@ class FullDisk(CliTestCase):
                     self.assertEqual(self.read("log"), b"kept\n")
                     self.assertEqual(os.listdir(disk), [])
 
+    @unittest.skipUnless(ON_WINDOWS, "TMP, as Windows programs read it")
+    def test_a_scratch_folder_that_cannot_serve_gives_the_systems_reason_on_windows(self):
+        """The system's own reason, not a blanket « accès refusé ». Wine
+        gives programs the prefix's TMP, whatever Linux's is: cmd sets it."""
+        self.write("small.txt", b"court\r\n")
+        missing = windows_path(self.path("missing")) + "\\"
+        for job, arguments, what in (
+                ("standard input", "encrypt - out.qL2 < small.txt",
+                 "l'entrée standard doit y être copiée pour être lue : rien n'est écrit"),
+                ("standard output", "encrypt small.txt - > out.qL2",
+                 "la sortie y attend la fin du travail : rien n'est écrit sur la sortie standard")):
+            with self.subTest(job):
+                result = subprocess.run(EMULATOR + ["cmd", "/c", f"set TMP={missing}&& {windows_path(CLI)} {arguments}"],
+                                        cwd=self.folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(f"quillon-cli: {missing}: le dossier des fichiers temporaires (TMP) ne peut servir "
+                              f"(le dossier n'existe pas) ; {what}", result.stderr.decode("utf-8"))
+
     @unittest.skipIf(ON_WINDOWS, "TMPDIR; the Windows build takes its folder for temporary files from TMP")
     def test_a_scratch_folder_that_cannot_serve_is_named_with_its_reason(self):
         """Standard input, and a pipe, are copied into TMPDIR before they are

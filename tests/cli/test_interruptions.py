@@ -7,6 +7,7 @@ import fcntl
 import glob
 import os
 import resource
+import shutil
 import signal
 import subprocess
 import termios
@@ -89,6 +90,59 @@ class Signals(CliTestCase):
         self.assertTrue(self.read("c.qL2").startswith(b"[QLN20]1"))
         self.assertEqual(self.read("out.txt"), b"older")
 
+    def test_every_signal_that_ends_the_job_removes_a_named_temporary_file(self):
+        """Without /proc, for a user other than root, the output is a named
+        file from the start; each signal whose default action ends the
+        program comes during the pass, and the name must go with it."""
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("hiding /proc and running as another user need root")
+        os.chmod(self.folder, 0o777)
+        self.write("text.txt", BIG_TEXT)
+        for sent in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+                     signal.SIGRTMIN + 3, signal.SIGTERM):
+            with self.subTest(signal=signal.Signals(sent).name if sent in signal.Signals._value2member_map_
+                              else sent):
+                line = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                        *command("encrypt", "text.txt", "out.qL2")]
+                for name in self.listing():  # what an earlier case left, so that each case stands alone
+                    if name != "text.txt":
+                        os.remove(self.path(name))
+                process = subprocess.Popen(["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /proc && exec "$@"',
+                                            "sh", *line], cwd=self.folder, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 60
+                while not any(name.startswith(".quillon-") for name in self.listing()):
+                    self.assertIsNone(process.poll(), "the job ended before its temporary file was seen")
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.002)
+                os.kill(process.pid, sent)
+                self.assertEqual(process.wait(timeout=60), -sent, process.stderr.read())
+                process.stderr.close()
+                self.assertEqual(self.listing(), ["text.txt"])
+
+    def test_an_interrupted_copy_to_a_standard_output_file_takes_back_what_it_wrote(self):
+        """The job writes its output to the scratch file, then copies it to
+        standard output: a signal during that copy leaves the file as it was
+        before, and says so. A pipe keeps what it received."""
+        self.write("text.txt", BIG_TEXT)
+        for redirection, before in ((">", b""), (">>", b"ce qui y \xe9tait\n")):
+            with self.subTest(redirection=redirection):
+                self.write("out", before)
+                process = subprocess.Popen(["sh", "-c", f'exec "$@" {redirection}out', "sh",
+                                            *command("encrypt", "text.txt", "-")], cwd=self.folder,
+                                           stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 60
+                while os.path.getsize(self.path("out")) <= len(before):
+                    self.assertIsNone(process.poll(), "the copy ended before it was seen")
+                    self.assertLess(time.monotonic(), deadline)
+                os.kill(process.pid, signal.SIGTERM)
+                stderr = process.stderr.read().decode("utf-8")
+                process.stderr.close()
+                self.assertEqual(process.wait(timeout=60), -signal.SIGTERM)
+                self.assertEqual(self.read("out"), before)
+                self.assertIn("quillon-cli: interrompu pendant la copie vers la sortie standard : le fichier de la "
+                              "sortie est remis à la taille qu'il avait avant elle", stderr)
+
     def test_a_core_dump_never_holds_the_password(self):
         """With core dumps enabled, the signals that dump core arrive while
         the password is in memory (between the two entries of the prompt):
@@ -160,6 +214,31 @@ class Signals(CliTestCase):
             self.assertTrue(self.memory_holds(process.pid, password_file.encode()), "the memory cannot be read")
             self.assertFalse(self.memory_holds(process.pid, password))
         finally:
+            while os.read(reader, 1 << 16):
+                pass
+            os.close(reader)
+        self.assertEqual(process.wait(timeout=60), 0)
+
+    def test_the_password_is_gone_from_memory_once_the_header_holds_it(self):
+        """Read while the pass itself waits, half done, to write into a
+        named pipe that is not read: a core taken then must not hold it."""
+        if os.geteuid() != 0:
+            self.skipTest("reading a process's memory needs root")
+        password = b"Marmotte-47Q"
+        password_file = "fichier-du-mot-de-passe-Q81.pw"
+        self.write(password_file, password + b"\n")
+        self.write("text.txt", b"du texte sans le mot de passe\n" * 20_000)
+        os.mkfifo(self.path("pipe"))
+        reader = os.open(self.path("pipe"), os.O_RDONLY | os.O_NONBLOCK)
+        process = subprocess.Popen(command("encrypt", "--password-file", password_file, "text.txt", "pipe"),
+                                   cwd=self.folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            self.wait_until_the_pipe_is_full(reader)
+            self.assertTrue(self.memory_holds(process.pid, password_file.encode()), "the memory cannot be read")
+            self.assertFalse(self.memory_holds(process.pid, password))
+        finally:
+            fcntl.fcntl(reader, fcntl.F_SETFL, 0)
             while os.read(reader, 1 << 16):
                 pass
             os.close(reader)

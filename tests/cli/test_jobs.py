@@ -327,12 +327,14 @@ class ChangedSource(CliTestCase):
         return False
 
     def assertFailsAsChanged(self, job, source, destination, change, expected=None, stdout=subprocess.DEVNULL,
-                             pass_fds=(), env=None):
-        """Runs the job, applies `change` to the source's path in its pass,
+                             pass_fds=(), env=None, options=()):
+        """Runs the job (with `options`), applies `change` to the source's path in its pass,
         and expects it to fail with `expected` (Erreur 004 for a changed
-        source when None)."""
+        source when None). A `destination` None leaves the output to be
+        named after the source."""
+        operands = (*options, source) if destination is None else (*options, source, destination)
         with tempfile.TemporaryFile() as stderr:
-            process = subprocess.Popen(command(job, source, destination), cwd=self.folder, stdin=subprocess.DEVNULL,
+            process = subprocess.Popen(command(job, *operands), cwd=self.folder, stdin=subprocess.DEVNULL,
                                        stdout=stdout, stderr=stderr, pass_fds=pass_fds, env=env)
             caught = self.change_source_in_the_pass(process, source, change)
             status = process.wait(timeout=120)
@@ -442,6 +444,19 @@ class ChangedSource(CliTestCase):
                                   lambda _: self.write("out.qL2", b"another program's"), self.CREATED_MEANWHILE)
         self.assertEqual(self.read("out.qL2"), b"another program's")
         self.assertEqual(self.listing(), ["out.qL2", "text.txt"])
+
+    def test_an_output_named_after_its_source_and_created_during_the_pass_is_kept(self):
+        """The name is the program's own choice, and the file another's: it
+        is never replaced, --force or not, as a DESTINATION given is not."""
+        for options in ((), ("--force",)):
+            with self.subTest(options=options):
+                self.write("out.txt", self.BIG_TEXT)
+                self.assertFailsAsChanged("encrypt", "out.txt", None,
+                                          lambda _: self.write("out.qL2", b"another program's"),
+                                          self.CREATED_MEANWHILE, options=options)
+                self.assertEqual(self.read("out.qL2"), b"another program's")
+                self.assertEqual(self.listing(), ["out.qL2", "out.txt"])
+                os.remove(self.path("out.qL2"))
 
     def test_a_destination_created_while_the_source_is_copied_is_kept(self):
         """Standard input is copied whole before the output is opened: a

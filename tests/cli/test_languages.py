@@ -35,6 +35,12 @@ FAILURES = {
         {"t.txt": b"t\n", "pw": b"x" * 30 + b"\n"}, ["encrypt", "--password-file", "pw", "t.txt", "c.qL2"], 1,
         "quillon-cli: pw: le mot de passe a 30 caractères ; 29 au plus sont permis\n",
         "quillon-cli: pw: the password has 30 characters; at most 29 are allowed\n"),
+    "a new password the end mark empties": (
+        {"t.txt": b"t\n", "pw": "£ab\n".encode("utf-8")}, ["encrypt", "--password-file", "pw", "t.txt", "out.txt"], 1,
+        "quillon-cli: pw: le mot de passe commence par « £ », qui le termine : il serait vide, et un mot de passe "
+        "vide ne protège rien ; choisissez-en un dont le premier caractère n'est pas « £ »\n",
+        "quillon-cli: pw: the password begins with “£”, which ends it: it would be empty, and an empty password "
+        "protects nothing; choose one whose first character is not “£”\n"),
     "no command": (
         {}, [], 2,
         "quillon-cli: il manque la commande (encrypt ou decrypt)\nEssayez « quillon-cli --help » pour l'aide.\n",
@@ -49,14 +55,48 @@ FAILURES = {
         "terminal ou lu avec --password-file FICHIER\nEssayez « quillon-cli --help » pour l'aide.\n",
         "quillon-cli: the option --password is for encrypt only; for decrypt, the password is asked on the "
         "terminal or read with --password-file FILE\nTry “quillon-cli --help” for help.\n"),
+    "no SOURCE": (
+        {}, ["decrypt"], 2,
+        "quillon-cli: il manque SOURCE\nEssayez « quillon-cli --help » pour l'aide.\n",
+        "quillon-cli: SOURCE is missing\nTry “quillon-cli --help” for help.\n"),
+    # SOURCE alone: the output's name is taken from it, or refused with why.
+    "SOURCE alone without .qL2": (
+        {}, ["decrypt", "lettre.txt"], 2,
+        "quillon-cli: « lettre.txt » : le nom ne finit pas par .qL2 après un nom de fichier : le nom du texte à "
+        "écrire ne peut pas en être tiré ; donnez DESTINATION\nEssayez « quillon-cli --help » pour l'aide.\n",
+        "quillon-cli: “lettre.txt”: the name does not end in .qL2 after a file's name: the name of the text to "
+        "write cannot be taken from it; give DESTINATION\nTry “quillon-cli --help” for help.\n"),
+    "SOURCE alone already a .qL2": (
+        {}, ["encrypt", "lettre.qL2"], 2,
+        "quillon-cli: « lettre.qL2 » : le nom finit déjà par .qL2 : c'est sans doute déjà un fichier Quillon ; "
+        "donnez DESTINATION pour le crypter quand même\nEssayez « quillon-cli --help » pour l'aide.\n",
+        "quillon-cli: “lettre.qL2”: the name already ends in .qL2: it is most likely a Quillon file already; give "
+        "DESTINATION to encrypt it anyway\nTry “quillon-cli --help” for help.\n"),
+    "SOURCE alone a folder's name": (
+        {}, ["encrypt", "dossier/"], 2,
+        "quillon-cli: « dossier/ » : ce nom est celui d'un dossier, pas d'un fichier : le nom du fichier à écrire "
+        "ne peut pas en être tiré ; donnez DESTINATION\nEssayez « quillon-cli --help » pour l'aide.\n",
+        "quillon-cli: “dossier/”: this name is a folder's, not a file's: the name of the file to write cannot be "
+        "taken from it; give DESTINATION\nTry “quillon-cli --help” for help.\n"),
+    "the output's own name taken": (
+        {"lettre.txt": b"t\n", "lettre.qL2": b"kept"}, ["encrypt", "--quiet", "lettre.txt"], 1,
+        "quillon-cli: lettre.qL2: le fichier existe déjà ; il est laissé tel quel (--force pour le remplacer)\n",
+        "quillon-cli: lettre.qL2: the file already exists; it is left as it is (--force to replace it)\n"),
 }
+if not ON_WINDOWS:
+    FAILURES["SOURCE alone a descriptor"] = (
+        {}, ["encrypt", "--quiet", "/dev/stdin"], 1,
+        "quillon-cli: /dev/stdin: c'est un tube, un flux ou un descripteur du programme (/dev/stdin, /dev/fd/N), "
+        "pas un fichier dans un dossier : aucun nom ne peut en être tiré pour le résultat ; donnez DESTINATION, "
+        "ou « - » pour la sortie standard\n",
+        "quillon-cli: /dev/stdin: it is a pipe, a stream or a descriptor of the program's (/dev/stdin, "
+        "/dev/fd/N), not a file in a folder: no name can be taken from it for the result; give DESTINATION, or "
+        "“-” for standard output\n")
 
 # The end mark's warning, in each number's form, before a job that succeeds.
 END_MARK = "quillon-cli: attention : le caractère « £ » termine un mot de passe ; "
 END_MARK_EN = "quillon-cli: warning: the character “£” ends a password; "
 END_MARKS = {
-    "£ab": (END_MARK + "aucun caractère ne le précède : le mot de passe est vide\n",
-            END_MARK_EN + "no character comes before it: the password is empty\n"),
     "a£b": (END_MARK + "seul le caractère qui le précède compte\n",
             END_MARK_EN + "only the character before it counts\n"),
     "abc£": (END_MARK + "seuls les 3 caractères qui le précèdent comptent\n",
@@ -141,8 +181,8 @@ class Languages(CliTestCase):
         self.assertIn("  --password-file FILE     the password is the first line of FILE (UTF-8);\n", english.stdout)
         self.assertTrue(english.stdout.endswith("Exit status: 0 success, 1 the job failed, 2 usage error.\n"))
         # The same options, each on a line of its own, within 80 columns.
-        options = [line.split()[0] for line in french.stdout.splitlines() if line.startswith("  --")]
-        self.assertEqual([line.split()[0] for line in english.stdout.splitlines() if line.startswith("  --")],
+        options = [line.split()[0] for line in french.stdout.splitlines() if line.startswith("  -")]
+        self.assertEqual([line.split()[0] for line in english.stdout.splitlines() if line.startswith("  -")],
                          options)
         for line in english.stdout.splitlines():
             self.assertLessEqual(len(line), 80, line)

@@ -85,6 +85,24 @@ class PasswordFile(CliTestCase):
                 self.assertSucceeds(self.run_cli("decrypt", "--password-file", "entry.pw",
                                                  "c.qL2", "out.txt"))
 
+    def test_a_new_password_that_the_end_mark_empties_is_refused(self):
+        """Cut at its first character, the password would be empty: the
+        container would open with an empty entry. Decrypting with such an
+        entry still works, as for any container that has one."""
+        self.write("text.txt", b"text\n")
+        for contents in ("£", "£secret"):
+            with self.subTest(contents):
+                self.write("pound.pw", contents.encode("utf-8"))
+                result = self.run_cli("encrypt", "--password-file", "pound.pw", "text.txt", "c.qL2")
+                self.assertFailsWith(result, 1, "pound.pw: le mot de passe commence par « £ », qui le termine : "
+                                                "il serait vide")
+                self.assertNotIn("c.qL2", self.listing())
+        # One character before the mark is a password.
+        self.write("pound.pw", "x£secret".encode("utf-8"))
+        result = self.run_cli("encrypt", "--password-file", "pound.pw", "text.txt", "c.qL2")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("seul le caractère qui le précède compte", result.stderr)
+
     def test_a_password_the_program_cannot_hold_is_refused(self):
         self.write("text.txt", b"text\n")
         cases = {

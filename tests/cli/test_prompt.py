@@ -23,6 +23,22 @@ class Prompt(CliTestCase):
         self.assertNotIn("brûlée".encode("utf-8"), session.output)
         self.assertEqual(self.read("c.qL2"), fixture("accented-password.qL2"))
 
+    def test_a_password_file_that_is_the_terminal_is_read_without_echo(self):
+        """--password-file - with standard input at the terminal: typing
+        the password must not show it (type() waits until echo is off)."""
+        self.write("text.txt", b"text\n")
+        for path in ("-",) if os.environ.get("QUILLON_CLI_EMULATOR") else ("-", "/dev/stdin"):
+            with self.subTest(path):
+                session = TerminalSession(self.folder, "encrypt", "--password-file", path, "--quiet",
+                                          "text.txt", "c.qL2")
+                session.read_until(b"Mot de passe")
+                session.type("Visible-Q42")
+                self.assertEqual(session.finish(), 0, session.output)
+                self.assertNotIn(b"Visible-Q42", session.output)
+                self.write("p.pw", b"Visible-Q42\n")
+                self.assertSucceeds(self.run_cli("decrypt", "--password-file", "p.pw", "c.qL2", "out.txt"))
+                os.remove(self.path("c.qL2"))
+
     def test_two_different_entries_are_refused(self):
         self.write("text.txt", b"text\n")
         session = TerminalSession(self.folder, "encrypt", "--password", "text.txt", "c.qL2")

@@ -2,10 +2,12 @@
 folder's own refusals are named as the folder's, an ACL that cannot be kept
 refuses the job with its reason, and what cannot be kept (other names, the
 owner) is said; without /proc nothing is dropped unsaid."""
+import glob
 import os
 import shutil
 import stat
 import subprocess
+import time
 import unittest
 
 from cli_harness import CANNOT_WRITE, ON_WINDOWS, CliTestCase, command, run_suite
@@ -63,6 +65,45 @@ class ReplacedFiles(CliTestCase):
                 self.assertEqual(self.read(f"{folder}/f.txt"), OLD)
                 self.assertEqual(os.listdir(self.path(folder)), ["f.txt"])
 
+    def test_root_does_not_decrypt_into_a_file_another_user_planted_in_a_shared_folder(self):
+        if os.geteuid() != 0:
+            self.skipTest("giving a file to another user needs root")
+        self.assertSucceeds(self.run_cli("encrypt", "text.txt", "secret.qL2"))
+        path = self.folder_with("shared", 0o1777, file_mode=0o600, owner=NOBODY)
+        result = self.run_as(["decrypt", "secret.qL2", path])
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"{path}: {CANNOT_WRITE} (c'est le fichier d'un autre utilisateur dans un dossier partagé",
+                      result.stderr)
+        self.assertEqual(self.read(path), OLD)
+        self.assertEqual(os.stat(self.path(path)).st_uid, NOBODY)
+
+    def test_attributes_that_cannot_be_read_or_set_refuse_the_job(self):
+        """Run by the file's owner, who is not root: a file it may write but
+        not read hides its user attributes; a security attribute root gave
+        it cannot be given again. Each would be dropped from the new file."""
+        cases = {
+            "user attributes of a write-only file": (0o200, "user.note", 1, "ses attributs étendus et son ACL ne "
+                                                                          "peuvent être lus pour être gardés"),
+            "a security attribute": (0o600, "security.quillon", 1, "ses permissions ou ses attributs étendus ne "
+                                                                   "peuvent être donnés au fichier qui le remplace"),
+            "user attributes of a readable file": (0o600, "user.note", 0, None),
+        }
+        for index, (name, (mode, attribute, status, reason)) in enumerate(cases.items()):
+            with self.subTest(name):
+                path = self.folder_with(f"d{index}", 0o777, file_mode=mode, owner=NOBODY)
+                os.setxattr(self.path(path), attribute, b"gardee")
+                result = self.run_as(["encrypt", "text.txt", path], user=NOBODY)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(os.getxattr(self.path(path), attribute), b"gardee")
+                self.assertEqual(os.listdir(self.path(f"d{index}")), ["f.txt"])
+                if reason is None:
+                    self.assertEqual(result.stderr, "")
+                    self.assertEqual(os.stat(self.path(path)).st_mode & 0o777, mode)
+                    continue
+                self.assertIn(f"{path}: {CANNOT_WRITE} ({reason}", result.stderr)
+                self.assertIn("; il est laissé tel quel)", result.stderr)
+                self.assertEqual(self.read(path), OLD)
+
     def test_an_acl_that_cannot_be_set_refuses_the_job_with_its_reason(self):
         """In a user namespace that maps root alone, an ACL entry for user
         1000 names no user the namespace can write back."""
@@ -117,6 +158,63 @@ class ReplacedFiles(CliTestCase):
 
 
 @unittest.skipIf(ON_WINDOWS, "Linux mount namespaces")
+@unittest.skipIf(ON_WINDOWS, "Linux links and /proc")
+class ChangedDuringTheJob(CliTestCase):
+    """Another program changes the destination while the pass runs: the job
+    ends with Erreur 003 and what the other program put there is kept."""
+    BIG = b"Une ligne de texte assez longue pour que le travail dure.\n" * 1_000_000
+
+    def start_and_wait_for_output(self, destination_folder):
+        """Starts the job, and returns once its unnamed output is open in
+        `destination_folder` (the pass is about to run)."""
+        process = subprocess.Popen(command("encrypt", "text.txt", "dir/out.qL2"), cwd=self.folder,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and process.poll() is None:
+            for link in glob.glob(f"/proc/{process.pid}/fd/*"):
+                try:
+                    target = os.readlink(link)
+                except OSError:
+                    continue
+                if target.startswith(destination_folder + "/") and target.endswith("(deleted)"):
+                    return process
+            time.sleep(0.001)
+        self.fail("the job never opened its output")
+
+    def finish(self, process):
+        stderr = process.stderr.read().decode("utf-8")
+        process.stderr.close()
+        return process.wait(timeout=120), stderr
+
+    def test_a_dangling_link_replaced_by_a_file_during_the_pass_is_kept(self):
+        self.write("text.txt", self.BIG)
+        os.mkdir(self.path("dir"))
+        os.symlink("nowhere.qL2", self.path("dir/out.qL2"))
+        process = self.start_and_wait_for_output(self.path("dir"))
+        self.write("dir/other", b"another program's file")
+        os.replace(self.path("dir/other"), self.path("dir/out.qL2"))
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 1, stderr)
+        self.assertIn(f"dir/out.qL2: {CANNOT_WRITE} (le fichier a changé pendant le travail ; il est laissé tel quel)",
+                      stderr)
+        self.assertEqual(self.read("dir/out.qL2"), b"another program's file")
+        self.assertEqual(os.listdir(self.path("dir")), ["out.qL2"])
+
+    def test_a_folder_renamed_during_the_pass_receives_nothing(self):
+        self.write("text.txt", self.BIG)
+        os.mkdir(self.path("dir"))
+        process = self.start_and_wait_for_output(self.path("dir"))
+        os.rename(self.path("dir"), self.path("moved"))
+        os.mkdir(self.path("dir"))
+        self.write("dir/out.qL2", b"another program's file")
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 1, stderr)
+        self.assertIn(f"dir/out.qL2: {CANNOT_WRITE} (son dossier a été déplacé ou remplacé pendant le travail",
+                      stderr)
+        self.assertEqual(self.read("dir/out.qL2"), b"another program's file")
+        self.assertEqual(os.listdir(self.path("moved")), [])
+
+
 class WithoutProc(CliTestCase):
     """A container or a chroot without /proc: a mount namespace with an empty
     file system over /proc."""

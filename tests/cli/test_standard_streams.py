@@ -5,6 +5,7 @@ standard output, standard input and pipes are sources, and closed standard
 streams neither take the job's files nor hide what failed."""
 import os
 import select
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -109,6 +110,27 @@ class StandardInputAsSource(CliTestCase):
         self.assertSucceeds(self.run_cli("decrypt", "c.qL2", "out.txt"))
         self.assertEqual(self.read("out.txt"), DECODED)
 
+    @unittest.skipIf(ON_WINDOWS, "Linux names of standard input")
+    def test_every_name_of_standard_input_reads_after_the_password_line(self):
+        """Reopened by its name, a regular file on standard input would start
+        over from its beginning, and the password line would be enciphered
+        into the container."""
+        for name in ("-", "/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"):
+            with self.subTest(source=name):
+                result = self.run_cli("encrypt", "--password-file", "-", name, "c.qL2",
+                                      input=b"MonMotDePasse\n" + TEXT)
+                self.assertSucceeds(result)
+                result = self.run_cli("decrypt", "--password-file", "-", "c.qL2", "-",
+                                      input=b"MonMotDePasse\n")
+                self.assertSucceeds(result)
+                self.assertEqual(result.stdout, DECODED)
+        # Through a pipe it stays where the line ended too.
+        result = subprocess.run(command("encrypt", "--password-file", "-", "/dev/stdin", "p.qL2"),
+                                cwd=self.folder, input=b"MonMotDePasse\n" + TEXT, capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = self.run_cli("decrypt", "--password-file", "-", "p.qL2", "-", input=b"MonMotDePasse\n")
+        self.assertEqual(result.stdout, DECODED)
+
     @unittest.skipIf(ON_WINDOWS, "Linux pipes and named pipes")
     def test_a_pipe_or_a_named_pipe_with_a_writer_is_a_source(self):
         self.write("big.txt", b"ligne de texte\n" * 200_000)  # more than a pipe holds
@@ -184,6 +206,29 @@ class ClosedStandardStreams(CliTestCase):
         self.assertNotIn("attention".encode("utf-8"), container)
         self.assertSucceeds(self.run_cli("decrypt", "--password-file", "pound.pw", "c.qL2", "out.txt"))
         self.assertEqual(self.read("out.txt"), b"un texte\n")
+
+    @unittest.skipIf(ON_WINDOWS, "Linux mount namespaces")
+    def test_without_a_null_device_a_closed_standard_stream_stops_the_program(self):
+        """An empty /dev, as in a bare container: nothing can take the closed
+        stream's place, so the first file of the job would."""
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("a mount namespace needs root")
+        self.write("text.txt", b"un texte\n")
+        self.write("pound.pw", "avant£après\n".encode("utf-8"))
+        bare = 'mount -t tmpfs none /dev && exec "$@"'
+        for closed, name, told_on in ((0, "l'entrée standard", "stderr"), (1, "la sortie standard", "stderr"),
+                                      (2, "l'erreur standard", "stdout")):
+            with self.subTest(closed=closed):
+                line = ["sh", "-c", f'exec "$@" {closed}>&-', "sh", *command(
+                    "encrypt", "--password-file", "pound.pw", "-" if closed else "text.txt", "c.qL2")]
+                with open(self.path("text.txt"), "rb") as text:
+                    result = subprocess.run(["unshare", "-m", "sh", "-c", bare, "sh", *line], cwd=self.folder,
+                                            stdin=text, capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 1, result)
+                told = (result.stdout if told_on == "stdout" else result.stderr).decode("utf-8")
+                self.assertIn(f"quillon-cli: {name} est fermée et /dev/null ne peut être ouvert à sa place", told)
+                self.assertIn("rien n'est fait", told)
+                self.assertEqual(self.listing(), ["pound.pw", "text.txt"])
 
     def test_a_closed_standard_stream_is_named_as_such(self):
         self.write("a.txt", TEXT)

@@ -43,6 +43,14 @@ protected:
     void TearDown() override;
 };
 
+// The plain reference of a pass's advance, which the engine's progress runs
+// must equal: progressTotal += progressStep in 32-bit real arithmetic, then
+// SetBarPosition(progressTotal truncated toward zero).
+inline void ReferenceAdvanceProgress() {
+    appState.progressTotal = appState.progressTotal + appState.progressStep;
+    appState.progressDisplay->SetBarPosition(static_cast<int32_t>(appState.progressTotal));
+}
+
 // The suites, named after the behaviours they test.
 class ContainerHeader : public EngineTest {};
 class Counting : public EngineTest {};  // the count before a pass

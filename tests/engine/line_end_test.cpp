@@ -89,8 +89,7 @@ TEST_F(LineEnds, TheCountIsWhatTheReaderGives) {
     std::remove(path.c_str());
 }
 
-// The reader's chunk test, in one comparison, against the byte-at-a-time
-// form: every byte value in every place of a chunk of other bytes, a CR's
+// The reader's chunk test: every byte value in every place of a chunk of other bytes, a CR's
 // neighbours included.
 TEST_F(LineEnds, TheChunkTestFindsEveryCarriageReturn) {
     for (const unsigned char around : {'a', '\n', '\x0C', '\x0E', '\x8D'}) {
@@ -99,9 +98,8 @@ TEST_F(LineEnds, TheChunkTestFindsEveryCarriageReturn) {
                 unsigned char chunk[LINE_END_CHUNK];
                 std::memset(chunk, around, sizeof chunk);
                 chunk[place] = static_cast<unsigned char>(value);
-                ASSERT_EQ(ChunkHoldsCarriageReturn(chunk), ChunkHoldsCarriageReturnOneByOne(chunk))
-                    << "byte " << value << " at " << place;
-                ASSERT_EQ(ChunkHoldsCarriageReturnOneByOne(chunk), value == '\r') << "byte " << value << " at " << place;
+                const bool holdsOne = value == '\r' || around == '\r';
+                ASSERT_EQ(ChunkHoldsCarriageReturn(chunk), holdsOne) << "byte " << value << " at " << place;
             }
         }
     }

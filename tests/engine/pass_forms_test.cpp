@@ -1,6 +1,6 @@
 // EncryptionPass and DecryptionPass, both forms of each (for a display that
 // takes positions and for one that takes none), held to the plain pass:
-// characters read one at a time, an AdvanceProgress after each read as the
+// characters read one at a time, a ReferenceAdvanceProgress after each read as the
 // passes advance, and EncodeChar or DecodeByte for each character. Every
 // read size from one byte up cuts blocks, token groups, code pairs, CR LF
 // pairs and stretches of exact progress steps in other places.
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec_forms.h"
 #include "decoder.h"
 #include "engine_test_support.h"
 
@@ -69,7 +70,7 @@ std::string PlainEncryptionBody() {
     for (;;) {
         const int character = ReadInputChar();
         appState.currentChar = static_cast<signed char>(character);
-        AdvanceProgress();
+        ReferenceAdvanceProgress();
         if (character == EOF) return output;
         const Code code = EncodeChar(CodeVariant::Content, static_cast<unsigned char>(character));
         output += code.length == 0 ? std::string(1, static_cast<char>(character)) : std::string(code.text, code.length);
@@ -85,7 +86,7 @@ std::string PlainDecryptionBody() {
         // end; the second character of a pair does not.
         if (decoder.state == DecodeState::Ready || character == EOF) {
             appState.currentChar = static_cast<signed char>(character);
-            AdvanceProgress();
+            ReferenceAdvanceProgress();
         }
         if (character == EOF) return output;
         const int decoded = DecodeByte(decoder, static_cast<unsigned char>(character));
@@ -135,17 +136,26 @@ PassEnd RunPass(bool decrypting, const std::string& input, const ProgressDisplay
     return end;
 }
 
-// Both forms of the pass on `input`, for every read size, against the plain
-// pass, which the form without positions matches but for the calls.
+// Both forms of the pass on `input`, for every read size and with every form
+// of the inner loops that the processor runs, against the plain pass, which
+// the form without positions matches but for the calls.
 void ExpectBothFormsArePlain(bool decrypting, const std::string& input) {
     const PassEnd plain = RunPass(decrypting, input, nullptr);
     PassEnd unshown = plain;
     unshown.calls.clear();
-    for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
-        SetInputBlockSize(blockSize);
-        EXPECT_EQ(RunPass(decrypting, input, &recordingCalls), plain) << input.size() << " bytes, reads of " << blockSize;
-        EXPECT_EQ(RunPass(decrypting, input, &noPositions), unshown) << input.size() << " bytes, reads of " << blockSize;
+    for (int f = 0; f < CODEC_FORM_COUNT; ++f) {
+        const auto form = static_cast<CodecForm>(f);
+        if (!ProcessorRunsForm(form)) continue;
+        UseCodecForm(form);
+        for (std::size_t blockSize = 1; blockSize <= STREAM_BLOCK_SIZE; blockSize += blockSize < 70 ? 1 : blockSize) {
+            SetInputBlockSize(blockSize);
+            EXPECT_EQ(RunPass(decrypting, input, &recordingCalls), plain)
+                << input.size() << " bytes, reads of " << blockSize << ", " << CodecFormName(form);
+            EXPECT_EQ(RunPass(decrypting, input, &noPositions), unshown)
+                << input.size() << " bytes, reads of " << blockSize << ", " << CodecFormName(form);
+        }
     }
+    UseCodecForm(ChooseCodecForm(nullptr));
     SetInputBlockSize(STREAM_BLOCK_SIZE);
 }
 

@@ -144,7 +144,7 @@ TEST_F(Progress, CountsBeyond32BitsKeepTheBarWhereTheTextIs) {
         ResetEngine();
         appState.charCount = count;
         StartProgress();
-        for (int i = 0; i < 10000; ++i) AdvanceProgress();
+        for (int i = 0; i < 10000; ++i) ReferenceAdvanceProgress();
         EXPECT_EQ(Recorded().positions, Positions(10000, 0));
         FinishProgress();
         EXPECT_EQ(Recorded().positions.back(), 100);

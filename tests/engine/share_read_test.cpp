@@ -68,7 +68,8 @@ TEST_F(Progress, EncryptionReportsTheShareAfterEachBlock) {
 }
 
 // Catches a decryption's share that leaves out the header read before the
-// body (it would give 25, 50, 75 here): the count is the whole container's.
+// body (it would give 21, 46, 71 here): the count is the whole container's.
+// The body's first read stops at the file's first whole block (42 bytes).
 TEST_F(Progress, DecryptionReportsTheShareOfTheWholeContainer) {
     const std::string container = "[QLN20]0" + std::string(192, '\t');
     for (const bool takesPositions : {true, false}) {
@@ -78,6 +79,6 @@ TEST_F(Progress, DecryptionReportsTheShareOfTheWholeContainer) {
         if (!takesPositions) appState.progressDisplay = &sharesWithoutPositions;
         SetInputBlockSize(50);
         EXPECT_EQ(Decrypt(container).text, std::string(192, '\t'));
-        EXPECT_EQ(takesPositions ? Recorded().shares : sharesSeen, (Shares{29, 54, 79, 99}));
+        EXPECT_EQ(takesPositions ? Recorded().shares : sharesSeen, (Shares{25, 50, 75, 99}));
     }
 }

@@ -8,8 +8,15 @@
 
 namespace {
 
+// The plain reference of LeadBytes: bit j for a lead at group[j], one byte at a time.
+uint32_t ReferenceLeadBytes(const unsigned char* group) {
+    uint32_t leads = 0;
+    for (std::size_t j = 0; j < TOKEN_GROUP_SIZE; ++j) leads |= static_cast<uint32_t>(IsLeadCharacter(group[j])) << j;
+    return leads;
+}
+
 uint32_t LeadBitsOf(const std::string& group) {
-    return LeadBytesOneByOne(reinterpret_cast<const unsigned char*>(group.data()));
+    return ReferenceLeadBytes(reinterpret_cast<const unsigned char*>(group.data()));
 }
 
 }  // namespace
@@ -23,7 +30,7 @@ TEST(TokenScan, LeadBytesAgreeWithTheByteAtATimeTest) {
             std::memset(group, 'A', sizeof group);
             group[place] = static_cast<unsigned char>(value);
             group[(place + 7) % TOKEN_GROUP_SIZE] = static_cast<unsigned char>(255 - value);
-            ASSERT_EQ(LeadBytes(group), LeadBytesOneByOne(group)) << "byte " << value << " at " << place;
+            ASSERT_EQ(LeadBytes(group), ReferenceLeadBytes(group)) << "byte " << value << " at " << place;
         }
     }
 }
@@ -50,6 +57,28 @@ TEST(TokenScan, StartsFollowTheRunsOfLeads) {
         uint32_t pairCarried = c.pairCarriedIn;
         EXPECT_EQ(TokenStarts(LeadBitsOf(c.group), pairCarried), c.starts) << c.what;
         EXPECT_EQ(pairCarried, c.pairCarriedOut) << c.what;
+    }
+}
+
+// The 64-byte groups of the wide forms find the same starts as two 32-byte
+// groups in a row, with the carried pair handed from the first to the second.
+TEST(TokenScan, WideGroupsStartTokensAsTwoNarrowOnes) {
+    uint64_t leads = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 5000; ++i) {
+        leads = leads * 6364136223846793005u + 1442695040888963407u;
+        // Long runs of leads too, which carry through a whole half.
+        const uint64_t cases[] = {leads, leads | leads >> 1 | leads >> 2, ~0ull, leads >> (i % 64), ~0ull << (i % 64)};
+        for (const uint64_t m : cases) {
+            for (const uint64_t carriedIn : {0ull, 1ull}) {
+                uint64_t wideCarried = carriedIn;
+                const uint64_t wide = TokenStarts(m, wideCarried);
+                uint32_t narrowCarried = static_cast<uint32_t>(carriedIn);
+                const uint32_t low = TokenStarts(static_cast<uint32_t>(m), narrowCarried);
+                const uint32_t high = TokenStarts(static_cast<uint32_t>(m >> 32), narrowCarried);
+                ASSERT_EQ(wide, static_cast<uint64_t>(high) << 32 | low) << std::hex << m;
+                ASSERT_EQ(wideCarried, narrowCarried) << std::hex << m;
+            }
+        }
     }
 }
 

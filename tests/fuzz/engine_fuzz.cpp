@@ -5,7 +5,8 @@
 //
 // The first input byte chooses: bit 0 the case (a decryption or a round
 // trip), bit 1 a display that takes no positions, bit 2 CR LF line ends, bit
-// 3 (decryption) the container's own password as the entry. The second byte
+// 3 (decryption) the container's own password as the entry, bit 4 the plain
+// form of the inner loops instead of the one chosen for the processor. The second byte
 // gives the size of the reads: 1 to 128 bytes, or a multiple of 32 up to
 // 4096. The third gives the password's length (0 to 29), or for a round trip
 // from 0xF0 up, none; then come the password and the file.
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzCase.displayTakesPositions = (data[0] & 2) == 0;
     const bool crlf = (data[0] & 4) != 0;
     fuzzCase.rightEntry = (data[0] & 8) != 0;
+    fuzzCase.plainForm = (data[0] & 16) != 0;
     fuzzCase.blockSize = data[1] < 128 ? data[1] + 1u : (data[1] - 127u) * 32u;
     fuzzCase.withPassword = !fuzzCase.roundTrip || data[2] < 0xF0;
     const std::string rest(reinterpret_cast<const char*>(data) + 3, size - 3);

@@ -9,6 +9,7 @@
 struct FuzzCase {
     bool roundTrip;             // else a decryption of `file`
     bool displayTakesPositions;  // the passes take one form for each kind of display
+    bool plainForm;             // the plain inner loops, else the form chosen for the processor
     std::size_t blockSize;      // the reads of the source, 1 byte and up
     // Decryption: the entry for a container with a password, or, when
     // rightEntry, the container's own password.

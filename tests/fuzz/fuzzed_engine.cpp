@@ -15,6 +15,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <immintrin.h>
 
 #include "code_table.h"
 #include "container_format.h"
@@ -25,6 +26,9 @@ namespace FUZZED_ENGINE {
 
 // Every source of the engine.
 #include "app_state.cpp"
+#include "codec_avx512vbmi.cpp"
+#include "codec_forms.cpp"
+#include "codec_plain.cpp"
 #include "decryption.cpp"
 #include "encryption.cpp"
 #include "job_outcome.cpp"
@@ -157,6 +161,7 @@ void FuzzEngine(const FuzzCase& fuzzCase) {
     lastShare = -1;
     appState.progressDisplay = fuzzCase.displayTakesPositions ? &displayWithPositions : &displayWithoutPositions;
     SetInputBlockSize(fuzzCase.blockSize);
+    UseCodecForm(fuzzCase.plainForm ? CodecForm::Plain : ChooseCodecForm(nullptr));
     if (fuzzCase.roundTrip) {
         FuzzRoundTrip(fuzzCase);
     } else {

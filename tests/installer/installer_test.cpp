@@ -21,6 +21,13 @@ namespace {
 constexpr char UNINSTALL_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillon";
 constexpr char EXTENSION_KEY[] = "Software\\Classes\\.qL2";
 constexpr char FILE_TYPE_KEY[] = "Software\\Classes\\Quillon.Conteneur";
+// Explorer's menu: a verb on each text extension of the open dialog, and one
+// on the container's file type.
+constexpr char ASSOCIATIONS_KEY[] = "Software\\Classes\\SystemFileAssociations";
+constexpr const char* TEXT_EXTENSIONS[] = {".txt", ".ini", ".log", ".doc", ".c",  ".cpp",
+                                           ".h",   ".bat", ".html", ".htm", ".rc"};
+constexpr char ENCRYPT_VERB[] = "Quillon.Crypter";
+constexpr char DECRYPT_VERB[] = "Quillon.Decrypter";
 constexpr char INSTALLED_FILES[] = "LISEZMOI.txt desinstaller.exe quillon-cli.exe quillon.exe";
 // The windows' titles, with the blank subtitle that the pages give them.
 constexpr char INSTALLER_TITLE[] = "Installation de Quillon ";
@@ -75,11 +82,55 @@ std::string RegistryString(const std::string& path, const char* name) {
 
 std::string UninstallValue(const char* name) { return RegistryString(UNINSTALL_KEY, name); }
 
+// The same, read wide: the texts Explorer shows, whatever the code page.
+std::wstring RegistryWideString(const std::string& path, const wchar_t* name) {
+    wchar_t value[1024];
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, Widen(path).c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS) {
+        return L"(none)";
+    }
+    return value;
+}
+
+std::string EncryptVerbKey(const std::string& extension) {
+    return std::string(ASSOCIATIONS_KEY) + "\\" + extension + "\\shell\\" + ENCRYPT_VERB;
+}
+
+std::string DecryptVerbKey() { return std::string(FILE_TYPE_KEY) + "\\shell\\" + DECRYPT_VERB; }
+
 // What the installer leaves of a user's own file types when it starts and
-// after it uninstalls.
+// after it uninstalls. (This prefix's user has no file associations of his own.)
 void ForgetFileType() {
     RegDeleteTreeA(HKEY_CURRENT_USER, FILE_TYPE_KEY);
     RegDeleteTreeA(HKEY_CURRENT_USER, EXTENSION_KEY);
+    RegDeleteTreeA(HKEY_CURRENT_USER, ASSOCIATIONS_KEY);
+}
+
+// The command line Explorer runs for a verb's command on `file`: "%1" is the
+// file's whole path (quoted by the command itself).
+std::wstring AsExplorerRuns(std::wstring command, const std::wstring& file) {
+    const std::size_t at = command.find(L"%1");
+    if (at != std::wstring::npos) command.replace(at, 2, file);
+    return command;
+}
+
+bool WideFileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The file types a file dialog's type box (cmb1) offers, joined by '|': they
+// tell which job's dialog it is.
+std::wstring FileTypesOffered(HWND dialog) {
+    const HWND box = GetDlgItem(dialog, 0x470);
+    std::wstring types;
+    const LRESULT count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        if (SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < LRESULT{256}) {
+            SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        }
+        types += (i == 0 ? L"" : L"|") + std::wstring(text);
+    }
+    return types;
 }
 
 ULONGLONG LastWriteTime(const std::string& path) {
@@ -283,6 +334,124 @@ TEST_F(Installer, InstallsForTheUserAloneAFolderAShortcutAndARegistration) {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, FILE_TYPE_KEY)) << "the file type is left";
 }
 
+// Catches a verb missing on one of the open dialog's text extensions, or put
+// on every file, a verb without its text, its icon or its command, or
+// registered for all users; and an uninstaller that leaves a verb or a key
+// that was added for one. Installed twice, as an update over itself is: the
+// second installation finds the first one's keys.
+TEST_F(Installer, AddsExplorerMenuVerbsForTheUserAloneAndTakesThemAway) {
+    InstallSilently();
+    InstallSilently();
+    const std::string program = folder + "\\quillon.exe";
+    const std::wstring command = L"\"" + Widen(program) + L"\" \"%1\"";
+    for (const char* extension : TEXT_EXTENSIONS) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(RegistryWideString(EncryptVerbKey(extension), L""), L"Crypter avec Quillon");
+        EXPECT_EQ(RegistryString(EncryptVerbKey(extension), "Icon"), program + ",0");
+        EXPECT_EQ(RegistryWideString(EncryptVerbKey(extension) + "\\command", L""), command);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, EncryptVerbKey(extension).c_str())) << "for all users";
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Classes\\*\\shell\\Quillon.Crypter"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, EncryptVerbKey(".qL2").c_str())) << "Crypter on containers";
+    EXPECT_EQ(RegistryWideString(DecryptVerbKey(), L""), L"D\u00E9crypter avec Quillon");
+    EXPECT_EQ(RegistryString(DecryptVerbKey(), "Icon"), program + ",0");
+    EXPECT_EQ(RegistryWideString(DecryptVerbKey() + "\\command", L""), command);
+    // A double-click still opens a container: "open" stays the default verb.
+    EXPECT_EQ(RegistryString(std::string(FILE_TYPE_KEY) + "\\shell", ""), "(none)");
+
+    UninstallSilently();
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ASSOCIATIONS_KEY)) << "keys added for the verbs are left";
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, FILE_TYPE_KEY));
+}
+
+// Catches a verb whose command line, run as Explorer runs it, loses a name
+// outside Windows-1252 or cut at a blank, starts the other job or none, or
+// asks again for the file it was given: each verb shows its own job's next
+// step, the choice of the file to write, and the job done gives the text
+// back through its container.
+TEST_F(Installer, EachVerbStartsItsJobOnTheFileAsExplorerRunsIt) {
+    InstallSilently();
+    const std::wstring base = Widen(parent) + L"lettre d'\u00E9t\u00E9 \u0416\u0436 \u65E5\u672C";
+    const std::string text = "Rendez-vous \xE0 midi.\r\n";
+    WriteFileBytes(base + L".txt", text);
+    struct Verb {
+        std::string key;
+        std::wstring source;
+        std::wstring destination;
+        std::wstring types;  // those of the job's save dialog
+    };
+    const Verb verbs[] = {
+        {EncryptVerbKey(".txt"), base + L".txt", base + L".qL2", L"Fichier Quillon (*.qL2)"},
+        {DecryptVerbKey(), base + L".qL2", base + L" (retour).txt",
+         L"Fichier Texte (*.txt)|Fichier de Configuration (*.ini)|Fichier LOG (*.log)|Fichier Document (*.doc)|"
+         L"Fichier Source C (*.c)|Fichier Source C++ (*.cpp)|Fichier Header C/C++ (*.h)|Fichier Batch (*.bat)|"
+         L"Page Internet HTML (*.html)|Page Internet HTM (*.htm)|Fichier de Ressource (*.rc)|"
+         L"Tous les Fichiers (*.*)"},
+    };
+    for (const Verb& verb : verbs) {
+        SCOPED_TRACE(verb.key);
+        const std::wstring command = RegistryWideString(verb.key + "\\command", L"");
+        ASSERT_TRUE(StartProgram(&quillon, AsExplorerRuns(command, verb.source))) << "cannot run " << verb.key;
+        const HWND saveDialog = WaitForFileDialog(quillon);
+        ASSERT_NE(saveDialog, nullptr) << "the verb started no job, or not at the choice of the file to write";
+        EXPECT_EQ(FileTypesOffered(saveDialog), verb.types) << "not this verb's job";
+        ASSERT_TRUE(WaitForMainWindow(&quillon, [](HWND) { return true; }));
+        ChooseFileInDialog(quillon, saveDialog, verb.destination);
+        ASSERT_TRUE(WaitFor([&] { return WideFileExists(verb.destination) && WaitUntilIdle(quillon); },
+                            INSTALLER_TIMEOUT_MS))
+            << "the job wrote nothing";
+        EXPECT_EQ(CloseQuillon(&quillon), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(base + L".qL2").substr(0, 8), "[QLN20]0") << "the text was not encrypted";
+    EXPECT_EQ(ReadFileBytes(base + L" (retour).txt"), text);
+    for (const wchar_t* end : {L".txt", L".qL2", L" (retour).txt"}) DeleteFileW((base + end).c_str());
+    UninstallSilently();
+}
+
+// Catches an uninstaller that takes away a key the user had before the
+// installation, or one that another program put inside a key the installer
+// added, with the keys above it: only the verbs go, and the keys that were
+// added for them once nothing else is in them.
+TEST_F(Installer, UninstallerKeepsTheUsersOwnKeysBesideTheVerbs) {
+    const std::string txt = std::string(ASSOCIATIONS_KEY) + "\\.txt";
+    const std::string log = std::string(ASSOCIATIONS_KEY) + "\\.log";
+    const std::string ini = std::string(ASSOCIATIONS_KEY) + "\\.ini";
+    const std::string cpp = std::string(ASSOCIATIONS_KEY) + "\\.cpp";
+    const std::string c = std::string(ASSOCIATIONS_KEY) + "\\.c";
+    // Before: a verb of the user's, an empty key, a key with a value alone.
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, (txt + "\\shell\\edit\\command").c_str(), nullptr, REG_SZ,
+                              "notepad \"%1\"", 14),
+              ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (log + "\\shell").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, ini.c_str(), "PerceivedType", REG_SZ, "text", 5), ERROR_SUCCESS);
+    InstallSilently();
+    // After: another program's verb, and a value, inside keys the installer added.
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, (cpp + "\\shell\\compiler\\command").c_str(), nullptr, REG_SZ,
+                              "cc \"%1\"", 8),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, (c + "\\shell").c_str(), "", REG_SZ, "open", 5), ERROR_SUCCESS);
+    UninstallSilently();
+
+    for (const char* extension : TEXT_EXTENSIONS) {
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, EncryptVerbKey(extension).c_str())) << extension;
+    }
+    EXPECT_EQ(RegistryString(txt + "\\shell\\edit\\command", ""), "notepad \"%1\"");
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, (log + "\\shell").c_str())) << "the user's empty key is taken";
+    EXPECT_EQ(RegistryString(ini, "PerceivedType"), "text");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, (ini + "\\shell").c_str())) << "a key added for a verb is left";
+    EXPECT_EQ(RegistryString(cpp + "\\shell\\compiler\\command", ""), "cc \"%1\"");
+    EXPECT_EQ(RegistryString(c + "\\shell", ""), "open");
+    for (const char* extension : {".doc", ".h", ".bat", ".html", ".htm", ".rc"}) {
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, (std::string(ASSOCIATIONS_KEY) + "\\" + extension).c_str()))
+            << extension << ": a key added for a verb is left";
+    }
+    ForgetFileType();
+}
+
 // Catches an uninstaller that empties its folder wholesale or takes a file
 // type that is no longer its own: a file the user put there stays, with its
 // folder, and so does .qL2 once another program has taken it.
@@ -367,11 +536,32 @@ TEST_F(Installer, SpeaksFrenchOnEveryPageAndRetriesAFileInUse) {
 }
 
 // Catches an installer or uninstaller that replaces or deletes the files of
-// a running Quillon: silent, either stops; page by page, the uninstaller asks
-// to close Quillon, asks again while it stays open, and goes on once it is
-// closed.
+// a running Quillon: silent, either stops, also for a quillon.exe that shows
+// no window (found by its process, not by a window); page by page, the
+// uninstaller asks to close Quillon, asks again while it stays open, and goes
+// on once it is closed.
 TEST_F(Installer, WaitsForQuillonToClose) {
     InstallSilently();
+    {
+        // Started and held before it makes its window.
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION windowless{};
+        std::string commandLine = "\"" + folder + "\\quillon.exe\"";
+        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                                   nullptr, &startup, &windowless));
+        EXPECT_EQ(RunAndWait("\"" + InstallerPath() + "\" /S /D=" + folder), ABORTED)
+            << "a quillon.exe with no window was not seen";
+        // Under Wine the running program's file can be deleted: only the
+        // check stops the uninstaller.
+        EXPECT_EQ(RunAndWait("\"" + Uninstaller() + "\" /S _?=" + folder), ABORTED)
+            << "a quillon.exe with no window was not seen";
+        EXPECT_EQ(ListFolder(folder + "\\"), INSTALLED_FILES);
+        TerminateProcess(windowless.hProcess, 1);
+        WaitForSingleObject(windowless.hProcess, STEP_TIMEOUT_MS);
+        CloseHandle(windowless.hThread);
+        CloseHandle(windowless.hProcess);
+    }
     ASSERT_TRUE(StartQuillon(&quillon, folder + "\\quillon.exe"));
     WriteFileBytes(folder + "\\LISEZMOI.txt", "lu");
 

@@ -51,4 +51,13 @@ TEST(WindowTexts, TheSameCauseHasTheSameReasonOnEitherSide) {
     EXPECT_STREQ(WindowOutcomeText(JobOutcome::SourceChanged), "Erreur 004: Impossible de lire le fichier source !");
 }
 
+// Catches a stop of the system's replace said without its reason, or 1177
+// said as 1176: after 1177 the replaced file is no longer under its name.
+TEST(WindowTexts, EachStopOfTheSystemsReplaceHasItsOwnReason) {
+    EXPECT_EQ(ReasonForWindowsError(ERROR_UNABLE_TO_REMOVE_REPLACED), Message::ReplacedFileNotRemoved);
+    EXPECT_EQ(ReasonForWindowsError(ERROR_UNABLE_TO_MOVE_REPLACEMENT), Message::ReplacementNotMoved);
+    EXPECT_STREQ(WindowReasonForError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2),
+                 "le nouveau fichier n'a pas pu prendre la place de l'ancien, mis de c\xF4t\xE9");
+}
+
 }  // namespace

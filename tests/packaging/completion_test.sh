@@ -57,12 +57,14 @@ done <<'EOF'
 quillon-cli_                                      >--help|--version|-V|-h|decrypt|encrypt
 quillon-cli e                                     >encrypt
 quillon-cli --v                                   >--version
-quillon-cli encrypt --                            >--allow-line-end-change|--help|--password|--password-file|--quiet
-quillon-cli decrypt --                            >--help|--password-file|--quiet
+quillon-cli encrypt --                            >--allow-line-end-change|--force|--help|--password|--password-file|--quiet
+quillon-cli decrypt --                            >--force|--help|--password-file|--quiet
+quillon-cli decrypt --force --                    >--help|--password-file|--quiet
+quillon-cli encrypt -f --f                        >
 quillon-cli encrypt --password --p                >
-quillon-cli encrypt --password-file=mdp --                     >--allow-line-end-change|--help|--quiet
+quillon-cli encrypt --password-file=mdp --                     >--allow-line-end-change|--force|--help|--quiet
 quillon-cli encrypt --quiet --password-file mdp --q            >
-quillon-cli encrypt --quiet --password-file mdp --             >--allow-line-end-change|--help
+quillon-cli encrypt --quiet --password-file mdp --             >--allow-line-end-change|--force|--help
 quillon-cli decrypt_                              >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2
 quillon-cli decrypt --quiet l                     >lettre.qL2
 quillon-cli decrypt lettre.qL2_                   >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2|note.txt
@@ -72,7 +74,7 @@ quillon-cli encrypt dossier/                      >dossier/dedans.txt
 quillon-cli decrypt --password-file_              >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2|note.txt
 quillon-cli decrypt --password-file=n             >note.txt
 quillon-cli decrypt --password-file mdp_          >VIEUX.QL2|avec espace.ql2|dossier|lettre.qL2
-quillon-cli encrypt - --                          >--allow-line-end-change|--help|--password|--password-file|--quiet
+quillon-cli encrypt - --                          >--allow-line-end-change|--force|--help|--password|--password-file|--quiet
 quillon-cli encrypt -- --                         >
 quillon-cli encrypt note.txt lettre.qL2_          >
 quillon-cli --help_                               >

@@ -152,7 +152,7 @@ class ManualPage(unittest.TestCase):
                 ("success", ("encrypt", "--password-file", "right.pw", "text.txt", "c.qL2")),
                 ("success", ("--version",)),
                 ("usage error", ("encrypt", "--no-such-option", "text.txt", "d.qL2")),
-                ("usage error", ("encrypt", "text.txt")),
+                ("usage error", ("encrypt", "text.txt", "d.qL2", "extra")),
                 ("usage error", ("compress", "text.txt", "d.qL2")),
                 ("failed job", ("encrypt", "missing.txt", "d.qL2")),
                 ("failed job", ("decrypt", "--password-file", "wrong.pw", "c.qL2", "out.txt")),

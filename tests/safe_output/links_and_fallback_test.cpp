@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "destination_lookup_linux.h"
 #include "safe_output_fixture.h"
 #include "unnamed_files_refused.h"
 

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "destination_lookup_linux.h"
 #include "safe_output_fixture.h"
 
 namespace {
@@ -85,6 +88,69 @@ TEST_F(OtherProcessTest, ItsOpenFilesRootAndFolderAreRefused) {
     fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
     char byte;
     EXPECT_EQ(read(pipeEnds[0], &byte, 1), -1) << "the pipe was written";
+}
+
+// A process of another mount namespace, where the path hidden/f.txt names
+// a file of its own; here the same path names another. Its /proc folders
+// are bound where any user may reach them: only what their file system is
+// tells them from ordinary folders.
+TEST_F(SafeOutputTest, AnotherNamespacesEntriesBoundElsewhereAreRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "mount namespaces and bind mounts need root";
+    ASSERT_EQ(mkdir(PathOf("hidden").c_str(), 0755), 0);
+    WriteFile(PathOf("hidden/f.txt"), "ours");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        int held = -1;
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount("none", PathOf("hidden").c_str(), "tmpfs", 0, nullptr) == 0) {
+            held = open(PathOf("hidden/f.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        }
+        if (write(ready[1], &held, sizeof held) != sizeof held || held < 0) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    int held = -1;
+    const bool started = read(ready[0], &held, sizeof held) == static_cast<ssize_t>(sizeof held) && held >= 0;
+    close(ready[0]);
+    const std::string holderProc = "/proc/" + std::to_string(holder);
+    const std::string bounds[][2] = {{holderProc + "/fd", PathOf("bound-fd")},
+                                     {holderProc, PathOf("bound-process")},
+                                     {"/proc", PathOf("bound-proc")}};
+    int mounted = 0;
+    for (const auto& bound : bounds) {
+        if (mkdir(bound[1].c_str(), 0755) == 0 && mount(bound[0].c_str(), bound[1].c_str(), nullptr, MS_BIND, nullptr) == 0) {
+            ++mounted;
+        }
+    }
+    if (started && mounted == 3) {
+        const std::string number = std::to_string(held);
+        const std::string refused[] = {
+            PathOf("bound-fd/" + number),
+            PathOf("bound-process/fd/" + number),
+            PathOf("bound-process/root") + PathOf("hidden/f.txt"),
+            PathOf("bound-proc/" + std::to_string(holder) + "/fd/" + number),
+        };
+        for (const std::string& path : refused) {
+            SCOPED_TRACE(path);
+            errno = 0;
+            EXPECT_EQ(OpenSafeOutput(&output, path.c_str()), nullptr);
+            EXPECT_EQ(output.refusal, SafeOutputRefusal::OtherProcessEntry);
+            EXPECT_EQ(errno, EACCES);
+        }
+        EXPECT_EQ(ReadFile(PathOf("hidden/f.txt")), "ours");
+        // This process's own descriptors stay its own through the bound /proc.
+        EXPECT_EQ(OwnDescriptorNamedBy(PathOf("bound-proc/self/fd/1").c_str()), 1);
+    }
+    for (const auto& bound : bounds) umount2(bound[1].c_str(), MNT_DETACH);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(started) << "the other namespace could not be made";
+    ASSERT_EQ(mounted, 3) << "the bind mounts could not be made";
 }
 
 }  // namespace

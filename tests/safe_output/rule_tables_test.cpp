@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "destination_lookup_linux.h"
 #include "safe_output_fixture.h"
 
 namespace fs = std::filesystem;
@@ -141,8 +142,13 @@ const PlaceCase PLACE_CASES[] = {
      SafeOutputRefusal::StickyFolder, EPERM},
     {"the caller's file in another's sticky folder", Caller::User, 01777, Owner::Other, true, 0666, Owner::Caller,
      NONE, ALLOWED},
+    // A file in a sticky folder open to all that belongs neither to the
+    // caller nor to the folder's owner was planted there: its owner would
+    // get the output.
     {"another's file in the caller's sticky folder", Caller::User, 01777, Owner::Caller, true, 0666, Owner::Other,
-     NONE, ALLOWED},
+     SafeOutputRefusal::OthersFileInSharedFolder, EPERM},
+    {"another's file in the caller's sticky folder that others may not write", Caller::User, 01775, Owner::Caller,
+     true, 0666, Owner::Other, NONE, ALLOWED},
     {"another's file in a world-writable folder that is not sticky", Caller::User, 0777, Owner::Other, true, 0666,
      Owner::Other, NONE, ALLOWED},
     {"a new file in another's sticky folder", Caller::User, 01777, Owner::Other, false, 0, Owner::Other, NONE,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "signal_hold.h"
+#include "thread_without_signals.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "safe_output_fixture.h"
+#include "system_replace_win32.h"
 
 namespace {
 
@@ -128,6 +129,117 @@ TEST_F(SafeOutputTest, ADestinationThatCannotBeReplacedIsRefusedBeforeTheJob) {
     EXPECT_EQ(output.systemError, static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
     CloseHandle(holder);
     EXPECT_EQ(FolderNames(), std::set<std::string>{"held.txt"});
+}
+
+// The replace's documented half-way failures, made by a replace of the
+// test's own that leaves the files as the system says it does. Without a
+// backup name the commit could not know where the replaced file went.
+enum class HalfWay {
+    NothingMoved1175,  // ERROR_UNABLE_TO_REMOVE_REPLACED: both keep their names
+    NothingMoved1176,  // ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name: the same
+    ReplacedGone1176,  // the same without one: the replaced file gone from its name
+    MovedAside1177,    // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the replaced file under the backup name
+    MovedAsideAndBlocked1177,  // the same, and the destination's name taken meanwhile
+};
+
+HalfWay halfWay;
+bool backupNamed = false;
+
+BOOL WINAPI ReplaceFailingHalfWay(LPCWSTR replaced, LPCWSTR /*replacement*/, LPCWSTR backup, DWORD, LPVOID,
+                                  LPVOID) {
+    backupNamed = backup != nullptr;
+    DWORD error = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    switch (halfWay) {
+        case HalfWay::NothingMoved1175:
+            error = ERROR_UNABLE_TO_REMOVE_REPLACED;
+            break;
+        case HalfWay::NothingMoved1176:
+            error = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+            break;
+        case HalfWay::ReplacedGone1176:
+            error = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+            if (backup != nullptr) MoveFileW(replaced, backup);
+            break;
+        case HalfWay::MovedAside1177:
+            if (backup != nullptr) MoveFileW(replaced, backup);
+            break;
+        case HalfWay::MovedAsideAndBlocked1177:
+            if (backup != nullptr) MoveFileW(replaced, backup);
+            CreateDirectoryW(replaced, nullptr);
+            break;
+    }
+    SetLastError(error);
+    return FALSE;
+}
+
+struct HalfWayCase {
+    const char* name;
+    HalfWay halfWay;
+    bool committed;
+    const char* destinationHolds;  // null: the folder that took its name
+    bool outputLeft;               // the whole output stands under another name, which is given
+    bool previousLeft;             // the replaced file too
+};
+
+const HalfWayCase HALF_WAY_CASES[] = {
+    {"1175, both files under their names", HalfWay::NothingMoved1175, false, "old", true, false},
+    {"1176, both files under their names", HalfWay::NothingMoved1176, false, "old", true, false},
+    {"1176, the replaced file gone", HalfWay::ReplacedGone1176, true, "new", false, false},
+    {"1177, the replaced file moved aside", HalfWay::MovedAside1177, true, "new", false, false},
+    {"1177, and the destination's name taken", HalfWay::MovedAsideAndBlocked1177, false, nullptr, true, true},
+};
+
+class HalfWayReplaceTest : public SafeOutputTest {
+  protected:
+    void TearDown() override {
+        systemReplaceFile = ReplaceFileW;
+        SafeOutputTest::TearDown();
+    }
+};
+
+// Catches a commit that deletes the only whole output, or the replaced file,
+// when the system's replace stops half way, or that does not say where they are.
+TEST_F(HalfWayReplaceTest, NothingCompleteIsDeletedAndEachFileIsFound) {
+    systemReplaceFile = ReplaceFailingHalfWay;
+    for (const HalfWayCase& halfWayCase : HALF_WAY_CASES) {
+        SCOPED_TRACE(halfWayCase.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        halfWay = halfWayCase.halfWay;
+        const std::string destination = PathOf("out.txt");
+        WriteFile(destination, "old");
+        const bool committed = WriteAndCommit(destination, "new");
+        EXPECT_TRUE(backupNamed);
+        EXPECT_EQ(committed, halfWayCase.committed) << output.systemError;
+        if (halfWayCase.destinationHolds != nullptr) {
+            EXPECT_EQ(ReadFile(destination), halfWayCase.destinationHolds);
+        }
+        std::set<std::string> expected = {"out.txt"};
+        ASSERT_EQ(output.outputLeftAt[0] != '\0', halfWayCase.outputLeft) << output.outputLeftAt;
+        if (halfWayCase.outputLeft) {
+            EXPECT_EQ(ReadFile(output.outputLeftAt), "new");
+            expected.insert(std::filesystem::path(output.outputLeftAt).filename().string());
+            EXPECT_EQ(output.refusal, SafeOutputRefusal::ReplaceIncomplete);
+            EXPECT_NE(output.systemError, 0u);
+        }
+        ASSERT_EQ(output.previousLeftAt[0] != '\0', halfWayCase.previousLeft) << output.previousLeftAt;
+        if (halfWayCase.previousLeft) {
+            EXPECT_EQ(ReadFile(output.previousLeftAt), "old");
+            expected.insert(std::filesystem::path(output.previousLeftAt).filename().string());
+        }
+        EXPECT_EQ(FolderNames(), expected);
+    }
+}
+
+// The backup name that the replace is given goes once the replace is done.
+TEST_F(HalfWayReplaceTest, AReplaceThatSucceedsLeavesNoBackup) {
+    const std::string destination = PathOf("out.txt");
+    WriteFile(destination, "old");
+    ASSERT_TRUE(WriteAndCommit(destination, "new")) << output.systemError;
+    EXPECT_EQ(ReadFile(destination), "new");
+    EXPECT_EQ(FolderNames(), std::set<std::string>{"out.txt"});
+    EXPECT_EQ(output.outputLeftAt[0], '\0');
+    EXPECT_EQ(output.previousLeftAt[0], '\0');
 }
 
 }  // namespace

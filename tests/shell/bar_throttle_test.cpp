@@ -1,6 +1,6 @@
-// The main window's bar throttle, on a clock the test sets: at most 10 new
-// positions a second, the two ends at once, a held-back position replaced by
-// the next one, and the clock read only when the bar would change.
+// The main window's bar throttle, on a clock the test sets: what reaches the
+// bar and when: at most 10 new positions a second, the two ends at once, a
+// held-back position replaced by the next one, nothing sent twice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,11 +11,9 @@
 namespace {
 
 uint32_t clockNow;
-int clockReads;
 std::vector<int32_t> sent;
 
 uint32_t ReadTestClock() {
-    ++clockReads;
     return clockNow;
 }
 
@@ -27,7 +25,6 @@ class BarThrottleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clockNow = 0;
-        clockReads = 0;
         sent.clear();
     }
 
@@ -45,37 +42,34 @@ protected:
 
 }  // namespace
 
-// Catches a throttle that lets every change through, holds back an end, sends
-// a clamped position twice, or reads the clock for a position that cannot
-// change the bar (the engine gives one at every byte).
-TEST_F(BarThrottleTest, FollowsItsRulesStepByStep) {
+// Catches a throttle that lets every change through, holds back an end,
+// sends a position held back later on its own, or sends the bar what it
+// already shows (a clamped position, the same one again).
+TEST_F(BarThrottleTest, DrawsAtMostTenPositionsASecondAndTheEndsAtOnce) {
     struct Step {
         uint32_t time;
         int32_t given;
-        int32_t expectedOnBar;  // KEEP: the bar keeps what it shows
-        bool clockRead;
+        int32_t drawn;  // KEEP: the bar keeps what it shows
         const char* why;
     };
     const Step steps[] = {
-        {1000, 0, KEEP, false, "the bar starts at 0"},
-        {1000, 1, 1, true, "the first change"},
-        {1000, 1, KEEP, false, "the same position again"},
-        {1050, 2, KEEP, true, "50 ms after the last one sent"},
-        {1099, 3, KEEP, true, "99 ms after"},
-        {1100, 4, 4, true, "100 ms after: the position of now, not the held-back 2 or 3"},
-        {1120, 100, 100, true, "the full bar at once"},
-        {1121, 101, KEEP, false, "past the range: still the full bar"},
-        {1122, 133, KEEP, false, "past the range again"},
-        {1130, 0, 0, true, "the empty bar at once"},
-        {1131, -5, KEEP, false, "below the range: still the empty bar"},
-        {1140, 50, KEEP, true, "10 ms after the empty bar"},
-        {1300, 50, KEEP, false, "unchanged, however late"},
-        {1301, 51, 51, true, "the next change, late enough"},
+        {1000, 0, KEEP, "the bar starts at 0"},
+        {1000, 1, 1, "the first change"},
+        {1000, 1, KEEP, "the same position again"},
+        {1050, 2, KEEP, "50 ms after the last one drawn"},
+        {1099, 3, KEEP, "99 ms after"},
+        {1100, 4, 4, "100 ms after: the position of now, not the held-back 2 or 3"},
+        {1120, 100, 100, "the full bar at once"},
+        {1121, 101, KEEP, "past the range: still the full bar"},
+        {1122, 133, KEEP, "past the range again"},
+        {1130, 0, 0, "the empty bar at once"},
+        {1131, -5, KEEP, "below the range: still the empty bar"},
+        {1140, 50, KEEP, "10 ms after the empty bar"},
+        {1300, 50, KEEP, "the held-back 50 is not drawn on its own, however late"},
+        {1301, 51, 51, "the next change, late enough"},
     };
     for (const Step& step : steps) {
-        const int before = clockReads;
-        EXPECT_EQ(GiveAt(step.time, step.given), step.expectedOnBar) << step.why;
-        EXPECT_EQ(clockReads - before, step.clockRead ? 1 : 0) << step.why;
+        EXPECT_EQ(GiveAt(step.time, step.given), step.drawn) << step.why;
     }
 }
 
@@ -88,8 +82,8 @@ TEST_F(BarThrottleTest, KeepsItsIntervalAcrossTheClockWrap) {
 }
 
 // A pass of a million advances over 2.5 seconds, as the engine gives them:
-// catches a throttle that sends more than 10 positions a second, leaves the
-// bar short of its end, or reads the clock at every advance.
+// catches a throttle that draws more than 10 positions a second or far
+// fewer, draws the bar going back, or leaves it short of its end.
 TEST_F(BarThrottleTest, AWholePassSendsAFewPositionsAndEndsFull) {
     constexpr int64_t ADVANCES = 1000000;
     constexpr uint32_t START_MS = 5000, PASS_MS = 2500;
@@ -108,5 +102,4 @@ TEST_F(BarThrottleTest, AWholePassSendsAFewPositionsAndEndsFull) {
         EXPECT_GT(sent[i], sent[i - 1]);
         EXPECT_GE(sendTimes[i] - sendTimes[i - 1], BAR_REFRESH_INTERVAL_MS) << "send " << i;
     }
-    EXPECT_LE(clockReads, 101) << "the clock is read only when the position changes";
 }

@@ -4,6 +4,9 @@
 // during it.
 #include "commands.h"
 #include "fixtures.h"
+#include "resource_ids.h"
+
+#include <winioctl.h>
 
 namespace {
 
@@ -167,4 +170,123 @@ TEST_F(BusyWindow, ClosesAfterTheJobWhenAskedToDuringIt) {
         EXPECT_EQ(WaitForExit(&quillon, STEP_TIMEOUT_MS), 0) << "not closed after the job";
         EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT));
     }
+}
+
+namespace {
+
+// A file of `size` bytes that starts with `start`, the rest zeros, made at
+// once and taking no room: a sparse file, whose zeros the system need not
+// write (on Linux every file is, so the call that asks for it may fail).
+bool MakeLargeFile(const std::string& path, const std::string& start, LONGLONG size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &written, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool made = WriteFile(file, start.data(), static_cast<DWORD>(start.size()), &written, nullptr) &&
+                      SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return made;
+}
+
+}  // namespace
+
+// Catches a count before the pass that handles no message: on a large
+// source (here 16 GiB of zeros, which take seconds to read even where the
+// system makes them without reading a disk) the window would answer
+// nothing for that long, Windows would call it « Ne répond pas », and
+// another window moved over it would leave its picture. A probe that asks
+// the window to answer every 50 ms is answered within a second all through
+// the count (a container is counted whole before its password is asked
+// for); a close asked for meanwhile waits for the job's end.
+TEST_F(BusyWindow, AnswersThroughTheCountOfALargeSource) {
+    const std::string source = Path("grand.qL2");
+    const std::string password = "clef";
+    ASSERT_TRUE(MakeLargeFile(source, MakeContainer("", &password), LONGLONG{16} << 30));
+    Press(Button(quillon, CMD_DECRYPT));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr);
+    ChooseFileInDialog(quillon, openDialog, source);
+    HWND saveDialog = WaitForFileDialog(quillon, openDialog);
+    ASSERT_NE(saveDialog, nullptr);
+    ChooseFileInDialog(quillon, saveDialog, Path("grand.txt"));
+
+    DWORD longestWait = 0;
+    int answers = 0;
+    bool closeAsked = false;
+    HWND box = nullptr;
+    const DWORD start = GetTickCount();
+    while ((box = WaitForDialog(quillon, "", nullptr, 0)) == nullptr && GetTickCount() - start < 120000) {
+        const DWORD asked = GetTickCount();
+        AnswersASentMessage(quillon);
+        const DWORD waited = GetTickCount() - asked;
+        if (waited > longestWait) longestWait = waited;
+        ++answers;
+        // Halfway through the probes of the first seconds: the close box.
+        if (!closeAsked && answers == 20) {
+            RECT frame;
+            GetWindowRect(quillon.mainWindow, &frame);
+            PostMessageA(quillon.mainWindow, WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(frame.right - 10, frame.top + 10));
+            closeAsked = true;
+        }
+        Sleep(50);
+    }
+    ASSERT_NE(box, nullptr) << "the job did not end";
+    EXPECT_GE(GetTickCount() - start, 1000u) << "the count was too short to show anything";
+    EXPECT_LT(longestWait, ANSWER_TIMEOUT_MS) << "unanswered for that long in " << answers << " probes";
+    EXPECT_EQ(GetDlgItem(box, IDC_PASSWORD_EDIT) != nullptr, true) << Describe(box);
+    EXPECT_TRUE(IsWindow(quillon.mainWindow)) << "closed in the middle of the job";
+    Press(GetDlgItem(box, IDC_PASSWORD_CANCEL));
+    EXPECT_EQ(WaitForExit(&quillon, STEP_TIMEOUT_MS), 0) << "not closed after the job";
+    EXPECT_FALSE(FileExists(Path("grand.txt")));
+    DeleteFileA(source.c_str());
+}
+
+namespace {
+
+// A popup menu of quillon's shown on the screen (the system menu), if any.
+HWND ShownMenuOf(const Quillon& quillon) {
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(menu, &processId);
+        if (processId == quillon.processId && IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Catches a busy window that cannot be minimized or reach its system menu,
+// unlike any window: during a pause, the taskbar's minimize (the command a
+// click on its button sends) minimizes it and its restore brings it back,
+// and Alt+Space opens the system menu (« Déplacement », « Réduction »),
+// which Escape closes (a second one leaves the menu's keyboard mode, as on
+// any window); neither reaches a control, and the job goes on whole.
+TEST_F(BusyWindow, CanBeMinimizedAndReachItsSystemMenuDuringAJob) {
+    ASSERT_NO_FATAL_FAILURE(StartEncryptionToItsPause());
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(quillon.mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_NORMAL, ANSWER_TIMEOUT_MS, &result);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(quillon.mainWindow) != FALSE; }, ANSWER_TIMEOUT_MS))
+        << "not minimized during the pause";
+    ExpectStillInThePause();
+    SendMessageTimeoutA(quillon.mainWindow, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_NORMAL, ANSWER_TIMEOUT_MS, &result);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(quillon.mainWindow) == FALSE; }, ANSWER_TIMEOUT_MS))
+        << "not restored during the pause";
+
+    BringToFront(quillon);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == quillon.mainWindow; }, STEP_TIMEOUT_MS));
+    Sleep(SETTLE_MS);
+    ExpectStillInThePause();
+    PressKeys({VK_MENU, VK_SPACE});
+    ASSERT_TRUE(WaitFor([&] { return ShownMenuOf(quillon) != nullptr; }, 5000))
+        << "Alt+Space opened no system menu during the pause";
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return ShownMenuOf(quillon) == nullptr; }, ANSWER_TIMEOUT_MS)) << "the menu stays";
+    PressKeys({VK_ESCAPE});
+    WaitForJobEnd();
+    ExpectNoDialog();
+    EXPECT_FALSE(PasswordBoxTicked());
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), MakeContainer(SAMPLE_TEXT));
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,4 +312,118 @@ TEST_F(Captions, EveryCaptionIsWholeAtEveryDpi) {
             ASSERT_EQ(CloseQuillon(&quillon), 0);
         }
     }
+}
+
+namespace {
+
+// Each child's place in the window's client area, in the order of the
+// children (their fonts show in their captions, checked whole).
+struct ControlLayout {
+    RECT place;
+    bool operator==(const ControlLayout& other) const { return EqualRect(&place, &other.place) != FALSE; }
+};
+
+std::vector<ControlLayout> LayoutOf(HWND window) {
+    std::vector<HWND> controls;
+    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&controls));
+    std::vector<ControlLayout> layout;
+    for (HWND control : controls) {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        layout.push_back(ControlLayout{rect});
+    }
+    return layout;
+}
+
+std::string Print(const std::vector<ControlLayout>& layout) {
+    std::string text;
+    for (const ControlLayout& control : layout) {
+        text += "(" + std::to_string(control.place.left) + "," + std::to_string(control.place.top) + " " +
+                std::to_string(control.place.right - control.place.left) + "x" +
+                std::to_string(control.place.bottom - control.place.top) + ") ";
+    }
+    return text;
+}
+
+// Sends WM_DPICHANGED as Windows does when the window is moved to a screen
+// of `dpi`: the new DPI and the place it suggests, a RECT that the window
+// reads through its pointer. The RECT is put at the same address in both
+// processes, so that it is read right whether or not the system copies it.
+bool SendDpiChanged(const Quillon& quillon, int dpi, const RECT& suggested) {
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, quillon.processId);
+    if (process == nullptr) return false;
+    void* here = nullptr;
+    void* there = nullptr;
+    // An address that neither process uses yet.
+    for (std::uintptr_t address = 0x30000000; address < 0x70000000 && there == nullptr; address += 0x01000000) {
+        here = VirtualAlloc(reinterpret_cast<void*>(address), sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                            PAGE_READWRITE);
+        if (here == nullptr) continue;
+        there = VirtualAllocEx(process, here, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (there != here) {
+            if (there != nullptr) VirtualFreeEx(process, there, 0, MEM_RELEASE);
+            there = nullptr;
+            VirtualFree(here, 0, MEM_RELEASE);
+            here = nullptr;
+        }
+    }
+    bool sent = false;
+    if (there != nullptr) {
+        std::memcpy(here, &suggested, sizeof suggested);
+        DWORD_PTR result = 0;
+        sent = WriteProcessMemory(process, there, &suggested, sizeof suggested, nullptr) &&
+               SendMessageTimeoutW(quillon.mainWindow, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                   reinterpret_cast<LPARAM>(here), SMTO_NORMAL, STEP_TIMEOUT_MS, &result) != 0;
+        VirtualFreeEx(process, there, 0, MEM_RELEASE);
+        VirtualFree(here, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return sent;
+}
+
+}  // namespace
+
+// Catches a window that does not follow a move to a screen of another DPI
+// (WM_DPICHANGED, which Wine never sends): it must take the place Windows
+// suggests, and every control the place and size it has when the program
+// starts at that DPI, each caption whole in the font of that DPI. And back
+// at 96 as it was.
+TEST_F(Captions, EveryControlFollowsAChangeOfDpiAsAtStartUp) {
+    const SeeingScreenPixels seeing;
+    ASSERT_TRUE(seeing.Works()) << "this program cannot see other programs' windows in the screen's pixels";
+    const std::vector<ControlLayout> at96 = LayoutOf(quillon.mainWindow);
+    RECT place96;
+    GetWindowRect(quillon.mainWindow, &place96);
+    ASSERT_EQ(CloseQuillon(&quillon), 0);
+    for (int dpi : {120, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI");
+        {
+            const ScreenDpi screen(static_cast<DWORD>(dpi));
+            ASSERT_TRUE(StartQuillonAtAnyDpi(&quillon, Program())) << "the program did not start";
+        }
+        const std::vector<ControlLayout> atStart = LayoutOf(quillon.mainWindow);
+        RECT suggested;
+        GetWindowRect(quillon.mainWindow, &suggested);
+        OffsetRect(&suggested, 7, 5);  // somewhere else than where it opens
+        ASSERT_EQ(CloseQuillon(&quillon), 0);
+
+        ASSERT_TRUE(StartQuillonAtAnyDpi(&quillon, Program()));
+        ASSERT_TRUE(SendDpiChanged(quillon, dpi, suggested)) << "WM_DPICHANGED went unanswered";
+        RECT place;
+        GetWindowRect(quillon.mainWindow, &place);
+        EXPECT_TRUE(EqualRect(&place, &suggested)) << "not at the place suggested";
+        const std::vector<ControlLayout> changed = LayoutOf(quillon.mainWindow);
+        EXPECT_TRUE(changed == atStart) << "after the change: " << Print(changed) << "\nat start: " << Print(atStart);
+        // In the font of that DPI; the system still draws the check box's
+        // square and the frames at its own DPI, which stays 96.
+        HFONT font = GuiFontAt(dpi);
+        ExpectCaptionsWhole(quillon.mainWindow, font, 96);
+        DeleteObject(font);
+
+        ASSERT_TRUE(SendDpiChanged(quillon, 96, place96));
+        EXPECT_TRUE(LayoutOf(quillon.mainWindow) == at96) << "not back as it was at 96 DPI";
+        ASSERT_EQ(CloseQuillon(&quillon), 0);
+    }
+    ASSERT_TRUE(StartQuillonAtAnyDpi(&quillon, Program()));
 }

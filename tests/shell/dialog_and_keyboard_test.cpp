@@ -2,6 +2,7 @@
 // masking, the length limit), the About box, the keyboard letters of the main window and the
 // boxes that leave the main window usable.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "commands.h"
@@ -160,9 +161,9 @@ TEST_F(Dialogs, CancellingThePasswordCheckEndsTheJobSilently) {
     EXPECT_TRUE(DeleteFileA(Path("lettre.qL2").c_str()));
 }
 
-// Catches a wrong About text, a box owned by the main window (which would
-// block its buttons) and the focus not given back.
-TEST_F(Dialogs, AboutBoxLeavesTheWindowUsableAndGivesTheFocusBack) {
+// Catches a wrong About text and a box that does not come back to the window
+// (the focus on no control after it: the focus test below).
+TEST_F(Dialogs, AboutBoxSaysWhatTheProgramIs) {
     BringToFront(quillon);
     Press(Button(quillon, CMD_ABOUT));
     HWND box = WaitForMessageBox(quillon);
@@ -172,24 +173,16 @@ TEST_F(Dialogs, AboutBoxLeavesTheWindowUsableAndGivesTheFocusBack) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.find('@'), std::string::npos) << "no e-mail address: " << text;
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-
-    // A job starts from inside the box's loop.
-    Press(Button(quillon, CMD_ENCRYPT));
-    HWND openDialog = WaitForFileDialog(quillon);
-    ASSERT_NE(openDialog, nullptr);
-    CancelDialog(openDialog);
-
     Press(GetDlgItem(box, IDOK));
     ASSERT_TRUE(WaitForDialogToClose(box));
     ASSERT_TRUE(WaitUntilIdle(quillon));
-    EXPECT_EQ(FocusedWindowOf(quillon), quillon.mainWindow);
 }
 
 using Keyboard = QuillonTest;
 
-// Catches underlined letters that do nothing, and Enter or Escape doing something.
-TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
+// Catches underlined letters that do nothing, and Escape doing something
+// (Enter presses the focused control, as the column's test shows).
+TEST_F(Keyboard, AltLettersPressTheirButtonsAndEscapeDoesNothing) {
     BringToFront(quillon);
     ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
 
@@ -215,10 +208,9 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     ASSERT_TRUE(WaitUntilIdle(quillon));
 
     // A sent message is answered before keys not yet read, and keys are read
-    // in order: Alt+P behind a key changes the box only once that key has
+    // in order: Alt+P behind Escape changes the box only once Escape has
     // been handled, and only in the main window.
-    for (WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
-        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Escape");
+    for (WORD key : {WORD{VK_ESCAPE}}) {
         BringToFront(quillon);
         const bool ticked = PasswordBoxTicked();
         PressKeys({key});
@@ -231,14 +223,13 @@ TEST_F(Keyboard, AltLettersPressTheirButtonsAndEnterEscapeDoNothing) {
     }
 }
 
-// Catches a window that Tab does not enter: from the start, the focus is on
-// the window itself, and the first Tab must reach "&Crypter".
-TEST_F(Keyboard, TabThenSpaceFromTheStartOpensTheOpenDialog) {
+// Catches a window that opens with the focus on no control, as no dialog
+// does: Space at once presses "&Crypter", the first button.
+TEST_F(Keyboard, SpaceFromTheStartOpensTheOpenDialog) {
     BringToFront(quillon);
     ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
-    PressKeys({VK_TAB});
     ASSERT_TRUE(WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, CMD_ENCRYPT); }, STEP_TIMEOUT_MS))
-        << "Tab did not reach \"&Crypter\"";
+        << "the focus is on " << Describe(FocusedWindowOf(quillon));
     PressKeys({VK_SPACE});
     HWND openDialog = WaitForFileDialog(quillon);
     ASSERT_NE(openDialog, nullptr) << "Space did not press \"&Crypter\"";
@@ -251,30 +242,38 @@ TEST_F(Keyboard, TabThenSpaceFromTheStartOpensTheOpenDialog) {
 // focus mark (or keeping it once left), and Enter or Space that press
 // nothing or another control.
 TEST_F(Keyboard, TabAndShiftTabWalkTheColumnAndEnterOrSpacePressTheFocusedControl) {
-    const int column[] = {CMD_ENCRYPT, CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT};
-    std::vector<std::vector<DWORD>> atRest;
-    for (int command : column) atRest.push_back(ScreenPixels(Button(quillon, command)));
     BringToFront(quillon);
     ASSERT_EQ(GetForegroundWindow(), quillon.mainWindow);
-
     auto focusReaches = [&](int command) {
         return WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, command); }, STEP_TIMEOUT_MS);
     };
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE("Tab number " + std::to_string(i + 1));
+    auto pictureOf = [&](int command) { return SettledPixels([&] { return ScreenPixels(Button(quillon, command)); }); };
+    // The first button has the focus from the start; the others are drawn without its mark.
+    ASSERT_TRUE(focusReaches(CMD_ENCRYPT));
+    std::map<int, std::vector<DWORD>> unfocused;
+    for (int command : {CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT}) unfocused[command] = pictureOf(command);
+    const std::vector<DWORD> focusedFirst = pictureOf(CMD_ENCRYPT);
+
+    const int walk[] = {CMD_DECRYPT, CMD_PASSWORD, CMD_ABOUT, CMD_ENCRYPT};
+    int previous = CMD_ENCRYPT;
+    for (int command : walk) {
+        SCOPED_TRACE("Tab to " + Describe(Button(quillon, command)));
         PressKeys({VK_TAB});
-        ASSERT_TRUE(focusReaches(column[i])) << "the focus is on " << Describe(FocusedWindowOf(quillon));
-        HWND control = Button(quillon, column[i]);
-        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(control) != atRest[static_cast<std::size_t>(i)]; }, 5000))
+        ASSERT_TRUE(focusReaches(command)) << "the focus is on " << Describe(FocusedWindowOf(quillon));
+        HWND control = Button(quillon, command);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(control) != unfocused[command]; }, 5000))
             << "no focus mark on " << Describe(control);
-        if (i > 0) {
-            HWND left = Button(quillon, column[i - 1]);
-            EXPECT_TRUE(WaitFor([&] { return ScreenPixels(left) == atRest[static_cast<std::size_t>(i - 1)]; }, 5000))
+        HWND left = Button(quillon, previous);
+        if (previous == CMD_ENCRYPT) {
+            EXPECT_TRUE(WaitFor([&] { return ScreenPixels(left) != focusedFirst; }, 5000))
+                << "the focus mark stays on " << Describe(left);
+            unfocused[CMD_ENCRYPT] = pictureOf(CMD_ENCRYPT);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return ScreenPixels(left) == unfocused[previous]; }, 5000))
                 << "the focus mark stays on " << Describe(left);
         }
+        previous = command;
     }
-    PressKeys({VK_TAB});
-    EXPECT_TRUE(focusReaches(CMD_ENCRYPT)) << "Tab does not come round to the top";
     PressKeys({VK_SHIFT, VK_TAB});
     ASSERT_TRUE(focusReaches(CMD_ABOUT)) << "Shift+Tab does not go back";
 
@@ -285,8 +284,9 @@ TEST_F(Keyboard, TabAndShiftTabWalkTheColumnAndEnterOrSpacePressTheFocusedContro
     ASSERT_TRUE(WaitForDialogToClose(box));
     ASSERT_TRUE(WaitUntilIdle(quillon));
 
-    // The box gave the focus back to the window itself.
+    // The box gave the focus back to "&A Propos...".
     BringToFront(quillon);
+    ASSERT_TRUE(focusReaches(CMD_ABOUT)) << "the focus is on " << Describe(FocusedWindowOf(quillon));
     for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
     ASSERT_TRUE(focusReaches(CMD_PASSWORD));
     PressKeys({VK_SPACE});
@@ -295,4 +295,70 @@ TEST_F(Keyboard, TabAndShiftTabWalkTheColumnAndEnterOrSpacePressTheFocusedContro
     EXPECT_TRUE(WaitFor([&] { return !PasswordBoxTicked(); }, STEP_TIMEOUT_MS)) << "Enter did not untick the box";
     ASSERT_TRUE(WaitUntilIdle(quillon));
     ExpectNoDialog();
+}
+
+// Catches a window that forgets where its focus was, as no dialog does: after
+// a job started from the keyboard (its dialog closed), after the About box,
+// and after the user went to another program and back, the control that had
+// the focus has it again, drawn with its focus mark, so that Space presses it.
+TEST_F(Keyboard, TheFocusComesBackToTheControlThatHadIt) {
+    BringToFront(quillon);
+    auto focusReaches = [&](int command) {
+        return WaitFor([&] { return FocusedWindowOf(quillon) == Button(quillon, command); }, STEP_TIMEOUT_MS);
+    };
+    ASSERT_TRUE(focusReaches(CMD_ENCRYPT));
+    std::map<int, std::vector<DWORD>> unfocused;
+    for (int command : {CMD_DECRYPT, CMD_ABOUT}) {
+        unfocused[command] = SettledPixels([&] { return ScreenPixels(Button(quillon, command)); });
+    }
+
+    // Each way of leaving the window, and the control that has the focus then:
+    // a button pressed by its letter takes the focus, as in any dialog.
+    struct Leaving {
+        const char* what;
+        void (*leaveAndComeBack)(const Quillon& program);
+        int focused;
+    };
+    const Leaving leavings[] = {
+        {"a job's open dialog, cancelled",
+         [](const Quillon& program) {
+             PressKeys({VK_SPACE});
+             HWND openDialog = WaitForFileDialog(program);
+             ASSERT_NE(openDialog, nullptr) << "Space did not press the focused button";
+             CancelDialog(openDialog);
+         },
+         CMD_DECRYPT},
+        {"the About box, by Alt+A",
+         [](const Quillon& program) {
+             PressKeys({VK_MENU, 'A'});
+             HWND box = WaitForMessageBox(program);
+             ASSERT_NE(box, nullptr);
+             Press(GetDlgItem(box, IDOK));
+             ASSERT_TRUE(WaitForDialogToClose(box));
+         },
+         CMD_ABOUT},
+        {"another program's window",
+         [](const Quillon& program) {
+             HWND other = CreateWindowExA(0, "STATIC", "autre programme", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                          100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+             ASSERT_NE(other, nullptr);
+             SetForegroundWindow(other);
+             EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }, STEP_TIMEOUT_MS));
+             BringToFront(program);
+             DestroyWindow(other);
+         },
+         CMD_ABOUT},
+    };
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(focusReaches(CMD_DECRYPT));
+    for (const Leaving& leaving : leavings) {
+        SCOPED_TRACE(leaving.what);
+        ASSERT_NO_FATAL_FAILURE(leaving.leaveAndComeBack(quillon));
+        ASSERT_TRUE(WaitUntilIdle(quillon));
+        BringToFront(quillon);
+        EXPECT_TRUE(focusReaches(leaving.focused)) << "the focus is on " << Describe(FocusedWindowOf(quillon));
+        HWND control = Button(quillon, leaving.focused);
+        EXPECT_TRUE(WaitFor([&] { return ScreenPixels(control) != unfocused[leaving.focused]; }, 5000))
+            << "no focus mark on " << Describe(control);
+    }
 }

@@ -78,7 +78,7 @@ TEST_F(FileNames, NamesOutsideWindows1252AreTakenShownAndWrittenAsTheyAre) {
     const std::wstring longName = L"une lettre long\U0001F600 bien trop longue " + NIHON_AND_A_SMILE + L".txt";
     StartJob(CMD_DECRYPT, WidePath(LODZ + L".qL2"), WidePath(longName));
     ASSERT_TRUE(WaitFor([&] { return WideTextOf(ResultPathLabel(quillon)) == WidePath(longName); }, STEP_TIMEOUT_MS));
-    EXPECT_EQ(WideTextOf(ResultNameLabel(quillon)), L"une lettre long...");
+    ExpectTitleShownFitted(ResultNameLabel(quillon), longName);
     WaitForJobEnd();
     EXPECT_EQ(ReadFileBytes(WidePath(longName)), SAMPLE_TEXT);
 

@@ -125,3 +125,39 @@ void QuillonTest::ExpectNoDialog() const {
     HWND dialog = WaitForDialog(quillon, "", nullptr, 0);
     EXPECT_EQ(dialog, nullptr) << "unexpected " << Describe(dialog);
 }
+
+namespace {
+
+int WidthInTheWindowFont(const std::wstring& text) {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+}  // namespace
+
+void ExpectTitleShownFitted(HWND label, const std::wstring& title) {
+    RECT room;
+    GetClientRect(label, &room);
+    const std::wstring shown = WideTextOf(label);
+    if (WidthInTheWindowFont(title) <= room.right) {
+        EXPECT_EQ(shown, title) << "a title that fits is shown whole";
+        return;
+    }
+    const std::size_t dot = title.find_last_of(L'.');
+    const std::wstring extension = dot == std::wstring::npos || dot == 0 ? L"" : title.substr(dot);
+    const std::wstring end = L"..." + extension;
+    ASSERT_GT(shown.size(), end.size()) << testing::PrintToString(shown);
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << "the cut does not keep the extension";
+    const std::wstring start = shown.substr(0, shown.size() - end.size());
+    EXPECT_EQ(title.compare(0, start.size(), start), 0) << "not the title's start: " << testing::PrintToString(shown);
+    EXPECT_LE(WidthInTheWindowFont(shown), room.right) << "wider than its label";
+    // One more character (both halves of an emoji) would not fit.
+    std::size_t more = start.size() + 1;
+    if (more < title.size() && title[more - 1] >= 0xD800 && title[more - 1] <= 0xDBFF) ++more;
+    EXPECT_GT(WidthInTheWindowFont(title.substr(0, more) + end), room.right) << "cut shorter than the room";
+}

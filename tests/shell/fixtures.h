@@ -81,3 +81,9 @@ class ShippedQuillonTest : public QuillonTest {
 protected:
     std::string Program() const override { return QuillonExePath(); }
 };
+
+// Checks that a name label shows `title` as it fits the label's width in the
+// window's font (at 96 DPI): whole where it fits; otherwise the longest start
+// of it that fits, the cut mark "...", then its extension from the last dot,
+// never cut between the two halves of a character.
+void ExpectTitleShownFitted(HWND label, const std::wstring& title);

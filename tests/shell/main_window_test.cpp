@@ -1,6 +1,6 @@
 // The main window as a user sees it: its controls found by their texts and
 // kinds, where a user looks for them, and the file types its dialogs offer;
-// and the icon as the built program holds it.
+// and how it opens when asked to open minimized.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -208,23 +208,23 @@ TEST_F(MainWindow, FileDialogsOfferTheTypesOfTheirJob) {
     }
 }
 
-// Catches an icon of the wrong format: one image of 32 x 32 pixels in 16
-// colours, as the window's icon static and the title bar show it.
-TEST(BuiltProgram, HoldsOneIconOf32By32In16Colours) {
-    HMODULE program = LoadLibraryExA(QuillonExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(program, nullptr);
-    HRSRC group = FindResourceExA(program, MAKEINTRESOURCEA(14), "ID_ICON", FRENCH);  // RT_GROUP_ICON
-    ASSERT_NE(group, nullptr) << "no icon group named ID_ICON";
-    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
-    WORD count;
-    std::memcpy(&count, directory + 4, sizeof count);
-    EXPECT_EQ(count, 1) << "one image";
-    const BYTE* entry = directory + 6;
-    EXPECT_EQ(entry[0], 32);  // width
-    EXPECT_EQ(entry[1], 32);  // height
-    EXPECT_EQ(entry[2], 16);  // colours
-    WORD bitsPerPixel;
-    std::memcpy(&bitsPerPixel, entry + 6, sizeof bitsPerPixel);
-    EXPECT_EQ(bitsPerPixel, 4);
-    FreeLibrary(program);
+// Catches a window that ignores how it is asked to open: a shortcut set to
+// « Réduite » (or a program that starts it so) must find it minimized, with
+// its controls, and it opens normal once restored.
+TEST_F(MainWindow, OpensAsTheProgramThatStartsItAsks) {
+    ASSERT_EQ(CloseQuillon(&quillon), 0);
+    std::wstring commandLine = L"\"" + Widen(Program()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    quillon = Quillon{};
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &quillon.process));
+    quillon.processId = quillon.process.dwProcessId;
+    ASSERT_TRUE(WaitForMainWindow(&quillon, [](HWND window) { return IsWindowVisible(window) != FALSE; }));
+    EXPECT_TRUE(IsIconic(quillon.mainWindow)) << "opened normal when asked to open minimized";
+    EXPECT_NE(Button(quillon, CMD_ENCRYPT), nullptr);
+    ShowWindow(quillon.mainWindow, SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(quillon.mainWindow); }, STEP_TIMEOUT_MS));
 }

@@ -46,7 +46,7 @@ TEST_F(Panel, ShowsThisJobsFilesDuringItsPauseNotThoseOfTheJobBefore) {
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
     ASSERT_TRUE(WaitUntilIdle(quillon));
     // A cancelled password leaves the job's files in the panel.
-    ASSERT_EQ(TextOf(SourceNameLabel(quillon)), "une lettre bien ...");
+    ExpectTitleShownFitted(SourceNameLabel(quillon), L"une lettre bien plus longue.qL2");
     EXPECT_TRUE(duringThePause == SettledPixels([&] { return PanelPixels(quillon); }))
         << "during the pause the panel did not show the files of its job";
 }
@@ -113,5 +113,35 @@ TEST_F(Panel, DrawsALongPathCutInTheMiddleWithItsFileNameWhole) {
         EXPECT_EQ(expected.shown.substr(expected.shown.size() - name.size()), name);
         EXPECT_NE(expected.shown.find(L"..."), std::wstring::npos);
         EXPECT_TRUE(onTheScreen == expected.pixels) << "the label does not show " << testing::PrintToString(expected.shown);
+    }
+}
+
+// Catches titles cut by a count of characters ("abcdefghijklmnop.qL2" shown
+// as "abcdefghijklmnop..." with room to spare, its extension lost): each
+// name label shows its title whole where it fits its width, and cuts a
+// longer one by width, its extension kept after the cut mark.
+TEST_F(Panel, ShowsTitlesWholeWhereTheyFitAndKeepsTheExtensionWhereCut) {
+    const std::string password = "clef";
+    const struct {
+        const char* source;
+        const char* destination;
+        bool cut;  // both titles are too wide for their labels
+    } cases[] = {
+        {"abcdefghijklmnop.qL2", "abcdefghijklmnopqrst.txt", false},
+        {"une lettre au nom vraiment bien trop long pour le panneau.qL2",
+         "la lettre lue au nom encore bien plus long que la place qu'il y a.txt", true},
+    };
+    for (const auto& names : cases) {
+        SCOPED_TRACE(names.source);
+        WriteFileBytes(Path(names.source), MakeContainer(SAMPLE_TEXT, &password));
+        HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path(names.source), Path(names.destination));
+        ASSERT_NE(dialog, nullptr);
+        AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+        ASSERT_TRUE(WaitUntilIdle(quillon));
+        ExpectTitleShownFitted(SourceNameLabel(quillon), Widen(names.source));
+        ExpectTitleShownFitted(ResultNameLabel(quillon), Widen(names.destination));
+        for (HWND label : {SourceNameLabel(quillon), ResultNameLabel(quillon)}) {
+            EXPECT_EQ(WideTextOf(label).find(L"...") != std::wstring::npos, names.cut) << Describe(label);
+        }
     }
 }

@@ -65,3 +65,27 @@ TEST(ShortenedPath, IsTheLongestCutThatFitsForEveryRoom) {
         EXPECT_EQ(kept, std::min(longestStart, folderLength - 1));
     }
 }
+
+// Catches a title cut that loses its extension, keeps less of its start
+// than the room allows or more, cuts a title that fits, or splits an emoji.
+TEST(ShortenedTitle, KeepsTheExtensionAndAsMuchOfTheStartAsFits) {
+    struct Case {
+        const wchar_t* title;
+        std::size_t room;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"abcdefghijklmnop.qL2", 20, L"abcdefghijklmnop.qL2"},  // exactly
+        {L"abcdefghijklmnop.qL2", 19, L"abcdefghijkl....qL2"},  // one too many
+        {L"lettre.txt", 8, L"l....txt"},
+        {L"lettre.txt", 5, L"....txt"},                           // no room for any start
+        {L"une archive.tar.gz", 12, L"une ar....gz"},             // the last dot's extension
+        {L"sans extension", 10, L"sans ex..."},                   // no dot: cut at the end
+        {L".profil-cache", 8, L".prof..."},                       // a leading dot is no extension
+        {L"ab\xD83D\xDE00" L"cdef.txt", 10, L"ab....txt"},       // the emoji goes whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room);
+        EXPECT_EQ(ShortenedTitle(c.title, AtMost(c.room)), c.shown);
+    }
+}

@@ -71,13 +71,12 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
     struct Job {
         const char* what;
         int command;
-        std::string source, sourceTitle, destination, destinationTitle;
+        std::string source, destination;
         DWORD pauseBeforePass, pauseAfterPass;
     };
     const Job jobs[] = {
-        {"encryption", CMD_ENCRYPT, LONG_NAME, "une lettre bien ...", "lettre2.qL2", "lettre2.qL2",
-         PAUSE_BEFORE_ENCRYPTION_MS, PAUSE_BEFORE_RESET_MS},
-        {"decryption", CMD_DECRYPT, "lettre.qL2", "lettre.qL2", "lettre.txt", "lettre.txt", PAUSE_BEFORE_DECRYPTION_MS,
+        {"encryption", CMD_ENCRYPT, LONG_NAME, "lettre2.qL2", PAUSE_BEFORE_ENCRYPTION_MS, PAUSE_BEFORE_RESET_MS},
+        {"decryption", CMD_DECRYPT, "lettre.qL2", "lettre.txt", PAUSE_BEFORE_DECRYPTION_MS,
          PAUSE_AFTER_DECRYPTION_MS + PAUSE_BEFORE_RESET_MS},
     };
     for (const Job& job : jobs) {
@@ -87,8 +86,8 @@ TEST_F(WorkflowAsShipped, JobsShowTheirFilesAndProgressThroughTheirPausesThenRes
         // During the pause before the pass the panel names both files.
         ASSERT_TRUE(WaitForText(SourcePathLabel(quillon), Path(job.source)));
         const DWORD filesShown = GetTickCount();
-        EXPECT_EQ(TextOf(SourceNameLabel(quillon)), job.sourceTitle);
-        EXPECT_EQ(TextOf(ResultNameLabel(quillon)), job.destinationTitle);
+        ExpectTitleShownFitted(SourceNameLabel(quillon), Widen(job.source));
+        ExpectTitleShownFitted(ResultNameLabel(quillon), Widen(job.destination));
         EXPECT_EQ(TextOf(ResultPathLabel(quillon)), Path(job.destination));
         EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
 
@@ -133,6 +132,10 @@ TEST_F(WorkflowAsShipped, WindowIsRepaintedWhereAPasswordDialogClosed) {
     HWND dialog = StartJobToPasswordDialog(CMD_DECRYPT, Path("lettre.qL2"), Path("lettre.txt"));
     ASSERT_NE(dialog, nullptr);
     AnswerPasswordDialog(dialog, IDC_PASSWORD_EDIT, "", IDC_PASSWORD_CANCEL);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    // The focus where the encryption's button will put it, with its mark.
+    BringToFront(quillon);
+    PressKeys({VK_SHIFT, VK_TAB});
     ASSERT_TRUE(WaitUntilIdle(quillon));
     Sleep(500);
     const RECT client = ClientRectOnScreen(quillon.mainWindow);
@@ -274,4 +277,31 @@ TEST_F(Workflow, CheckBoxShowsThePasswordFlagWhateverSetsIt) {
     Encrypt(Path("lettre.txt"), Path("d.qL2"), &password);
     EXPECT_EQ(ReadFileBytes(Path("d.qL2")), MakeContainer(SAMPLE_TEXT, &password));
     ExpectFolderHolds("a.qL2 b.qL2 c.qL2 d.qL2 lettre.txt retour.txt sans.qL2");
+}
+
+// Catches a save dialog that adds another job's extension to a name typed
+// without one: a decrypted text saved as lettre2.qL2, which a double-click
+// then tries to decrypt. Each job's file gets its own type's extension. (Wine's
+// dialog takes the extension of the type picked in its list, "*.txt", before
+// the one the program proposes, so under Wine this holds either way; Windows
+// takes the program's.)
+TEST_F(Workflow, ANameTypedWithoutExtensionGetsTheExtensionOfWhatIsWritten) {
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    const struct {
+        int command;
+        const char* source;
+        const char* typed;
+        const char* written;
+        std::string contents;
+    } jobs[] = {
+        {CMD_ENCRYPT, "lettre.txt", "chiffre", "chiffre.qL2", MakeContainer(SAMPLE_TEXT)},
+        {CMD_DECRYPT, "chiffre.qL2", "lettre2", "lettre2.txt", SAMPLE_TEXT},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.written);
+        StartJob(job.command, Path(job.source), Path(job.typed));
+        WaitForJobEnd();
+        EXPECT_EQ(ReadFileBytes(Path(job.written)), job.contents);
+    }
+    EXPECT_FALSE(FileExists(Path("lettre2.qL2"))) << "the text was written as a container";
 }
