@@ -208,6 +208,59 @@ TEST_F(JobLife, EachRefusalBeforeThePassHasItsReasonAndLeavesNothing) {
     EXPECT_EQ(job.sourceOpening, SourceOpening::Folder);
 }
 
+// Catches a job told to keep what stands at its destination that replaces
+// it all the same: a file there before the job, one that appeared before the
+// output opened, and (POSIX) a dangling link, which no snapshot sees. Each is
+// refused with its own reason and left as it was; with nothing there the job
+// goes through.
+TEST_F(JobLife, ADestinationToKeepIsRefusedWhateverStandsThere) {
+    WriteFile(PathOf("lettre.txt"), TEXT);
+    struct Case {
+        const char* what;
+        std::function<void()> plant;  // before the destination is noted
+        std::function<void()> meanwhile;  // after, before the output opens
+        std::set<std::string> left;
+    };
+    const auto plantOld = [this] { WriteFile(PathOf("lettre.qL2"), OLD_CONTENTS); };
+    const std::vector<Case> cases = {
+        {"a file there before the job", plantOld, [] {}, {"lettre.txt", "lettre.qL2"}},
+        {"a file made after it was noted", [] {}, plantOld, {"lettre.txt", "lettre.qL2"}},
+#if !defined(_WIN32)
+        {"a dangling link",
+         [this] { ASSERT_EQ(symlink(PathOf("ailleurs").c_str(), PathOf("lettre.qL2").c_str()), 0); }, [] {},
+         {"lettre.txt", "lettre.qL2"}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        job = Job{};
+        job.keepExisting = true;
+        c.plant();
+        JobReason reason = NoteJobDestination(&job, PathOf("lettre.qL2"));
+        if (reason == JobReason::None) {
+            c.meanwhile();
+            ASSERT_EQ(OpenJobSource(&job, PathOf("lettre.txt").c_str(), nullptr), JobReason::None);
+            reason = OpenJobOutput(&job);
+        }
+        EXPECT_EQ(reason, JobReason::DestinationExists);
+        EXPECT_EQ(job.outcome, JobOutcome::CannotWrite);
+        EXPECT_EQ(job.state, JobState::Discarded);
+        ExpectNothingLeftBut(c.left);
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(folder / "lettre.qL2", ignored)) {
+            std::filesystem::remove(folder / "lettre.qL2");
+        } else {
+            EXPECT_EQ(ReadFile(PathOf("lettre.qL2")), OLD_CONTENTS);
+            std::filesystem::remove(folder / "lettre.qL2");
+        }
+    }
+    job = Job{};
+    job.keepExisting = true;
+    ASSERT_EQ(OpenBoth("lettre.txt", "lettre.qL2"), JobReason::None);
+    EXPECT_EQ(EncryptAndEnd(), JobReason::None);
+    EXPECT_EQ(ReadFile(PathOf("lettre.qL2")).rfind(CONTAINER_START, 0), 0u);
+}
+
 // Catches a step that failed and let the job go on (a container never read,
 // a refused password), or one that went through and stopped it.
 TEST_F(JobLife, AStepBeforeThePassStopsTheJobOnlyWhenItFailed) {
