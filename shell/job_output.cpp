@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "fill_in.h"
 #include "job.h"
 #include "job_reasons.h"
 #include "message_box.h"
 #include "quillon_engine.h"
+#include "utf16.h"
 #include "windows_error_codes.h"
 #include "windows_paths.h"
 #include "window_progress.h"
@@ -41,6 +43,26 @@ void ShowError(const char* text) {
 std::string OutcomeWithReason() {
     const char* message = WindowOutcomeText(job.outcome);
     return message != nullptr ? MessageWithReason(message, WindowJobReason()) : std::string();
+}
+
+// A replace that the system stopped half way deleted nothing: the box says
+// where the whole output is, and the replaced file when the system moved it
+// aside, by their own wide names, which no Windows-1252 text could hold.
+std::wstring WhereTheReplaceLeftFiles() {
+    const char* system = SystemReason(job.systemError);
+    const std::wstring stopped =
+        system[0] == '\0' ? FromWindows1252(WindowText(Message::ReplaceStopped))
+                          : FromWindows1252(WindowText(Message::ReplaceStoppedBecause, {system}).c_str());
+    std::wstring whole;
+    std::wstring previous;
+    Utf8ToWide(job.output.outputLeftAt, &whole);
+    Utf8ToWide(job.output.previousLeftAt, &previous);
+    const std::wstring reason =
+        previous.empty()
+            ? FillIn(FromWindows1252(WindowText(Message::ReplaceLeftOutput)), {stopped, whole})
+            : FillIn(FromWindows1252(WindowText(Message::ReplaceLeftOutputAndPrevious)), {stopped, whole, previous});
+    return FillIn(FromWindows1252(WindowText(Message::ErrorWithReasonBelow)),
+                  {FromWindows1252(WindowOutcomeText(job.outcome)), reason});
 }
 
 }  // namespace
@@ -129,6 +151,10 @@ bool EndWindowJobAfterPass() {
     const std::string message = OutcomeWithReason();
     // The pass has shown "100%"; a job that failed must not look finished.
     ResetProgressDisplay();
-    if (!message.empty()) ShowError(message.c_str());
+    if (job.reason == JobReason::OutputRefused && job.output.refusal == SafeOutputRefusal::ReplaceIncomplete) {
+        ShowMessageBox(windowHandles.mainWindow, WhereTheReplaceLeftFiles(), MB_OK | MB_ICONERROR);
+    } else if (!message.empty()) {
+        ShowError(message.c_str());
+    }
     return false;
 }
