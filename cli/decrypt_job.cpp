@@ -2,7 +2,6 @@
 // does it, with the password from a file or the terminal when it has one.
 // The header is read and the password checked before any output exists, so
 // that a refused or abandoned job never had a file to leave behind.
-#include <cerrno>
 #include <string>
 
 #include "job_files.h"
@@ -18,10 +17,10 @@ namespace {
 // Reads the header; false when the job cannot go on (reported).
 bool HeaderIsUsable(JobFiles* files) {
     AnnounceCounting();
-    errno = 0;  // what the header's reading leaves here says why it failed, if it does
+    StartCliJobStep(files);
     PrepareDecryption();
     ClearProgressLine();
-    return JobGoesOn(JobStep::HeaderRead, files);
+    return ContinueOrReportAfterStep(JobStep::HeaderRead, files);
 }
 
 // Takes the password, when the container has one, and checks it; false when
@@ -37,7 +36,7 @@ bool PasswordIsRight(const CliConfig& config, JobFiles* files, SecretText* passw
             appState.verifyResult = VERIFY_CANCELLED;
         }
     }
-    return JobGoesOn(JobStep::PasswordChecked, files);
+    return ContinueOrReportAfterStep(JobStep::PasswordChecked, files);
 }
 
 }  // namespace
@@ -52,11 +51,11 @@ int RunDecryptJob(const CliConfig& config) {
     // the job ends, and the record is large. Initialised as a job begins.
     static JobFiles files;
     files = JobFiles{};
-    if (!OpenJobSource(config, &files) || !HoldOutputForHeader(&files)) return EXIT_JOB_FAILED;
+    if (!OpenCliSource(config, &files) || !HoldOutputForHeader(&files)) return EXIT_JOB_FAILED;
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     if (!HeaderIsUsable(&files) || !PasswordIsRight(config, &files, &password)) return EXIT_JOB_FAILED;
-    if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
-    errno = 0;  // what the pass leaves here says why it failed, if it does
+    if (!OpenCliDestination(&files)) return EXIT_JOB_FAILED;
+    StartCliJobStep(&files);
     RunDecryption();
-    return FinishJob(&files);
+    return EndCliJobAfterPass(&files);
 }

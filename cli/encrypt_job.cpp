@@ -1,6 +1,4 @@
 // quillon-cli encrypt: a text becomes a container, as "&Crypter" makes it.
-#include <cerrno>
-
 #include "cli_texts.h"
 #include "job_files.h"
 #include "jobs.h"
@@ -23,26 +21,26 @@ int RunEncryptJob(const CliConfig& config) {
     // the job ends, and the record is large. Initialised as a job begins.
     static JobFiles files;
     files = JobFiles{};
-    if (!OpenJobSource(config, &files)) return EXIT_JOB_FAILED;
+    if (!OpenCliSource(config, &files)) return EXIT_JOB_FAILED;
     // Asked before the output exists, so an abandoned prompt leaves no file.
-    if (config.askPassword && !AskNewPassword(&password.text)) return AbandonJob(&files);
-    if (!OpenJobDestination(&files)) return EXIT_JOB_FAILED;
+    if (config.askPassword && !AskNewPassword(&password.text)) return EndCliJobBeforePass(&files);
+    if (!OpenCliDestination(&files)) return EXIT_JOB_FAILED;
 
     appState.passwordMode = withPassword ? PASSWORD_MODE_ON : PASSWORD_MODE_OFF;
     if (withPassword) PutNewPassword(password.text);
     WipeText(&password.text);
     appState.progressDisplay = ChooseProgressDisplay(config.quiet);
     AnnounceCounting();
-    errno = 0;  // what the pass leaves here says why it failed, if it does
+    StartCliJobStep(&files);
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0 && !config.allowLineEndChange) {
         ForgetPasswords();
-        const int status = AbandonJob(&files);
+        const int status = EndCliJobBeforePass(&files);
         ReportProblem(files.source,
                       CliText(Message::LineEndChangeRefused, {CliText(Message::LineEndsWouldChange)}));
         return status;
     }
     RunPreparedEncryption();
     ForgetPasswords();
-    return FinishJob(&files);
+    return EndCliJobAfterPass(&files);
 }

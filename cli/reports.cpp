@@ -52,20 +52,6 @@ std::string ReasonForRefusedSource(SourceOpening opening, int error) {
     return "";
 }
 
-std::string ReasonForFailure(JobOutcome failure, int errorNumber) {
-    switch (failure) {
-        case JobOutcome::SourceChanged:
-            // The window says only that the source could not be read;
-            // here there is room to say why.
-            return CliText(Message::SourceChanged);
-        case JobOutcome::CannotRead:
-        case JobOutcome::CannotWrite:
-            return ReasonForError(errorNumber);
-        default:  // the text says all there is to say
-            return "";
-    }
-}
-
 void ReportJobError(JobOutcome failure, const std::string& file, const std::string& reason) {
     const std::optional<Message> message = OutcomeMessage(failure);
     if (!message) return;

@@ -47,7 +47,3 @@ enum class SourceOpening;
 // The reason why OpenSourceFile refused a file to be read, as it
 // returned `opening` (neither Opened nor Stream) and left errno `error`.
 std::string ReasonForRefusedSource(SourceOpening opening, int error);
-
-// Why a job ended in `failure`: that the source changed under it, the
-// system's reason for `errorNumber` after a failed read or write, or "".
-std::string ReasonForFailure(JobOutcome failure, int errorNumber);

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "utf16.h"
@@ -35,37 +34,3 @@ std::size_t FolderLength(const std::wstring& path);
 // to LPT9, COM and LPT with a superscript digit one, two or three (U+00B9,
 // U+00B2, U+00B3), in any case and whatever the extension (NUL.txt is NUL). COM0, LPT0, COM10 and CONIN are plain names.
 bool IsReservedDeviceName(const std::wstring& path);
-
-// Opens the file at `path` (in any form LongPathForm gives) for reading,
-// letting others read and write it: a job notices a change of its source.
-// INVALID_HANDLE_VALUE, with GetLastError saying why, when it cannot.
-HANDLE OpenSharedForReading(const std::wstring& path);
-
-// How a stream made over a handle uses it; the handle must allow as much.
-enum class StreamMode { Read, Write, ReadWrite };
-
-// A binary stream over `handle`, which it owns from then on: closing the
-// stream closes the handle. Null, the handle closed and GetLastError set,
-// when no stream can be made.
-FILE* StreamOverHandle(HANDLE handle, StreamMode mode);
-
-// Creates a file of a name nobody uses yet in `folder` (a path ending in a
-// separator, "C:", or empty for the current folder): CREATE_NEW makes the
-// choice of name and the creation one step, so two jobs never share the
-// file. Others may only delete it. Its path, in the form LongPathForm gives,
-// goes to *path. INVALID_HANDLE_VALUE with GetLastError set when no file can
-// be made, ERROR_FILENAME_EXCED_RANGE when the path would reach `pathLimit`.
-HANDLE CreateTemporaryFileIn(const std::wstring& folder, DWORD access, DWORD flagsAndAttributes,
-                             std::size_t pathLimit, std::wstring* path);
-
-// What came of opening a job's source.
-enum class SourceFileOpening { Opened, Failed, Folder, NotADiskFile };
-
-// Opens the file at `path` as a job's source, in the form it takes at any
-// length: shared for reading (OpenSharedForReading), and only a file on a
-// disk, since a job reads its source twice. Opening a pipe or a device here
-// does not wait; reading it would. On Opened, *stream is the binary stream
-// over it. On Failed and Folder, *error is the system's code (ERROR_INVALID_NAME
-// for a path that cannot be made absolute); Folder is a folder, which Windows
-// refuses with "access denied".
-SourceFileOpening OpenSourceForReading(const std::wstring& path, FILE** stream, DWORD* error);

@@ -17,6 +17,7 @@
 #include "system_replace_win32.h"
 #include "utf16.h"
 #include "windows_error_codes.h"
+#include "windows_files.h"
 #include "windows_paths.h"
 
 ReplaceFileCall systemReplaceFile = ReplaceFileW;

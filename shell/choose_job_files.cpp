@@ -10,19 +10,20 @@
 
 bool ChooseJobFiles(HWND window, FileChooser chooseSource, FileChooser chooseDestination,
                     AfterSourceChosen afterSource) {
+    StartWindowJob();
     chooseSource(window);
     if (afterSource == AfterSourceChosen::RepaintWindow) RepaintNow(window);
     // An empty path is a cancelled dialog, which stays silent.
     if (appState.inputOpenFailed != 0) {
-        const std::string message = MessageWithReason(WindowText(Message::CannotRead), SourceOpenFailureReason());
-        AbandonJob(jobPaths.input[0] != L'\0' ? message.c_str() : nullptr);
+        const std::string message = MessageWithReason(WindowText(Message::CannotRead), WindowJobReason());
+        EndWindowJobBeforePass(jobPaths.input[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     chooseDestination(window);
     RepaintNow(window);
     if (appState.outputOpenFailed != 0) {
-        const std::string message = MessageWithReason(WindowText(Message::CannotWrite), OutputFailureReason());
-        AbandonJob(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
+        const std::string message = MessageWithReason(WindowText(Message::CannotWrite), WindowJobReason());
+        EndWindowJobBeforePass(jobPaths.output[0] != L'\0' ? message.c_str() : nullptr);
         return false;
     }
     return true;

@@ -18,8 +18,9 @@
 namespace {
 
 void DecryptBody() {
+    StartWindowJobStep();
     RunDecryption();
-    if (!FinishJob()) return;
+    if (!EndWindowJobAfterPass()) return;
     PauseJob(JOB_PAUSES.afterDecryption);
     ResetInfoPanel();
 }
@@ -28,7 +29,7 @@ void DecryptBody() {
 void DecryptWithPassword(HWND window) {
     AskForPassword(window);
     RepaintNow(window);
-    if (JobGoesOn(JobStep::PasswordChecked)) DecryptBody();
+    if (ContinueOrReportAfterStep(JobStep::PasswordChecked)) DecryptBody();
     RepaintNow(window);
 }
 
@@ -40,13 +41,14 @@ void OnDecrypt(HWND window) {
     ShowJobFiles();
 
     PauseJob(JOB_PAUSES.beforeDecryption);
+    StartWindowJobStep();
     PrepareDecryption();
     // The container decides: its mode replaces whatever the check box set,
     // and the box shows it.
     ShowPasswordMode();
     // A header that cannot be read, or is no container, ends the job before
     // anything is written.
-    if (!JobGoesOn(JobStep::HeaderRead)) return;
+    if (!ContinueOrReportAfterStep(JobStep::HeaderRead)) return;
 
     if (appState.passwordMode == PASSWORD_MODE_ON) {
         DecryptWithPassword(window);

@@ -22,6 +22,7 @@ void OnEncrypt(HWND window) {
 
     // Counted first, so that a text that would not come back the same is
     // asked about before anything else is asked or written.
+    StartWindowJobStep();
     PrepareEncryption();
     if (appState.bareLineFeedFound != 0) {
         const std::string question =
@@ -29,7 +30,7 @@ void OnEncrypt(HWND window) {
         const int answer = ShowMessageBox(window, question.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         RepaintNow(window);
         if (answer != IDYES) {
-            AbandonJob(nullptr);
+            EndWindowJobBeforePass(nullptr);
             return;
         }
     }
@@ -42,12 +43,13 @@ void OnEncrypt(HWND window) {
         ShowPasswordMode();
         RepaintNow(window);
         if (!shown) {
-            AbandonJob(nullptr);
+            EndWindowJobBeforePass(nullptr);
             return;
         }
     }
 
     PauseJob(JOB_PAUSES.beforeEncryption);
+    StartWindowJobStep();
     RunPreparedEncryption();
-    if (FinishJob()) ResetInfoPanel();
+    if (EndWindowJobAfterPass()) ResetInfoPanel();
 }

@@ -2,7 +2,6 @@
 // dialogs, and the file given to the program from outside.
 #include "file_selection.h"
 
-#include <cstdio>
 #include <string>
 
 #include "file_dialog.h"
@@ -65,8 +64,6 @@ constexpr wchar_t CONTAINER_DEFAULT_EXTENSION[] = L"qL2";
 // The file given from outside, until a source chooser takes it.
 std::wstring givenSource;
 bool givenTooLong = false;
-// Why the last source could not be opened.
-const char* sourceFailureReason = "";
 
 void AskForSource(HWND owner, const char* filter, int filterSize) {
     if (givenSource.empty()) {
@@ -85,45 +82,23 @@ void AskForSource(HWND owner, const char* filter, int filterSize) {
 // the passes read it twice.
 void OpenSource() {
     appState.inputOpenFailed = 1;
-    sourceFailureReason = "";
     if (jobPaths.input[0] == L'\0') return;
     if (givenTooLong) {
         givenTooLong = false;
-        sourceFailureReason = WindowReasonForError(ERROR_FILENAME_EXCED_RANGE);
+        RefuseJobFile(WindowReasonForError(ERROR_FILENAME_EXCED_RANGE));
         return;
     }
     // Not opened at all: a device would answer a read with whatever it gives.
     if (IsReservedDeviceName(jobPaths.input)) {
-        sourceFailureReason = WindowText(Message::DeviceName);
+        RefuseJobFile(WindowText(Message::DeviceName));
         return;
     }
-    FILE* stream = nullptr;
-    DWORD error = ERROR_SUCCESS;
-    switch (OpenSourceForReading(jobPaths.input, &stream, &error)) {
-        case SourceFileOpening::Opened:
-            appState.inputStream = stream;
-            appState.inputOpenFailed = 0;
-            return;
-        case SourceFileOpening::Folder:
-            // One dropped on the window: say what it is.
-            sourceFailureReason = WindowReasonForError(ERROR_DIRECTORY_NOT_SUPPORTED);
-            return;
-        case SourceFileOpening::NotADiskFile: sourceFailureReason = WindowText(Message::NotAFileToReadTwice); return;
-        case SourceFileOpening::Failed: break;
-    }
-    const char* reason = WindowReasonForError(error);
-    if (reason != nullptr) sourceFailureReason = reason;
+    if (OpenWindowJobSource(jobPaths.input)) appState.inputOpenFailed = 0;
 }
 
 // The chosen file itself is not touched until the job is complete.
 void OpenDestination() {
-    appState.outputOpenFailed = 0;
-    FILE* stream = jobPaths.output[0] != L'\0' ? OpenJobOutput(jobPaths.output) : nullptr;
-    if (stream == nullptr) {
-        appState.outputOpenFailed = 1;
-        return;
-    }
-    appState.outputStream = stream;
+    appState.outputOpenFailed = jobPaths.output[0] != L'\0' && OpenWindowJobOutput(jobPaths.output) ? 0 : 1;
 }
 
 }  // namespace
@@ -156,8 +131,4 @@ void GiveSourceFile(const std::wstring& path) {
     // As the dialog gives it: the full path, for the info panel.
     givenSource = FullPathName(path);
     if (givenSource.empty() || givenSource.size() >= JOB_PATH_SIZE) givenSource = path;
-}
-
-const char* SourceOpenFailureReason() {
-    return sourceFailureReason;
 }

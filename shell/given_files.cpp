@@ -8,6 +8,7 @@
 #include "file_selection.h"
 #include "job_paths.h"
 #include "running_job.h"
+#include "windows_files.h"
 #include "windows_paths.h"
 #include "workflows.h"
 

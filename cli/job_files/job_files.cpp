@@ -7,6 +7,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "interruption.h"
+#include "job_reasons.h"
 #include "job_streams.h"
 #include "platform_files.h"
 #include "quillon_engine.h"
@@ -71,10 +72,76 @@ std::string WhyNotWritable(const SafeOutput& output, int error) {
     return ReasonForOutputFailure(output, error);
 }
 
-// Reads and changes concern the source; writes and commits, the destination.
-void ReportOutcome(JobOutcome outcome, const JobFiles& files, const std::string& reason) {
-    const std::string& file = outcome == JobOutcome::CannotWrite ? files.destination : files.source;
-    ReportJobError(outcome, file, reason);
+// The reason of the job's last transition, as quillon-cli says it.
+std::string ReasonOf(const Job& job) {
+    switch (job.reason) {
+        case JobReason::SourceRefused:
+            return ReasonForRefusedSource(job.sourceOpening, job.errorNumber);
+        case JobReason::SourceUnwatchable: {
+            const std::string reason = ReasonForError(job.errorNumber);
+            return reason.empty() ? CliText(Message::SourceUnwatchable) : reason;
+        }
+        case JobReason::ReadFailed:
+        case JobReason::WriteFailed:
+        case JobReason::HandedOutputFailed:
+            return ReasonForError(job.errorNumber);
+        case JobReason::OutputRefused:
+            return WhyNotWritable(job.output, job.errorNumber);
+        case JobReason::DestinationHeld:
+            return ReasonForSystemCode(job.systemError);
+        case JobReason::SourceChanged:
+        case JobReason::DiskFull:
+        case JobReason::CreatedMeanwhile:
+        case JobReason::DestinationReplaced:
+        case JobReason::OutputIsSource:
+        case JobReason::DestinationExists:
+        case JobReason::None:
+        case JobReason::OutcomeSaysAll:
+            break;
+    }
+    // Reasons that their code says all of.
+    const std::optional<Message> text = JobReasonMessage(job.reason);
+    return text ? CliText(*text) : "";
+}
+
+// The job's end as its last transition gave it, worded before anything else
+// is done to the job (a discard forgets the safe output's reasons). Reads and
+// changes concern the source; writes and commits, the destination.
+struct JobEndReport {
+    JobOutcome outcome;
+    JobReason code;
+    SourceOpening sourceOpening;
+    std::string reason;
+};
+
+JobEndReport ReportOf(const Job& job) {
+    return {job.outcome, job.reason, job.sourceOpening, ReasonOf(job)};
+}
+
+void Report(const JobEndReport& end, const JobFiles& files) {
+    // Refusals that are no failed read or write, said without the outcome's text.
+    if (end.code == JobReason::OutputIsSource) {
+        ReportOutputIsSource(files);
+        return;
+    }
+    if (end.code == JobReason::DestinationExists) {
+        ReportOutputExists(files);
+        return;
+    }
+    if (end.code == JobReason::SourceRefused && end.sourceOpening == SourceOpening::Stream) {
+        ReportProblem(files.source, CliText(Message::NoNameForStream));
+        return;
+    }
+    const std::string& file = end.outcome == JobOutcome::CannotWrite ? files.destination : files.source;
+    ReportJobError(end.outcome, file, end.reason);
+}
+
+// For a transition of the job room that did not go through before the pass.
+bool Refused(JobFiles* files) {
+    const JobEndReport end = ReportOf(files->job);
+    EndCliJobBeforePass(files);
+    Report(end, *files);
+    return false;
 }
 
 enum class CopyEnd { Done, ReadFailed, WriteFailed };
@@ -104,7 +171,7 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
     const int error = errno;
     if (from != stdin) std::fclose(from);
     if (end == CopyEnd::Done) {
-        appState.inputStream = scratch;
+        TakeSourceCopy(&files->job, scratch);
         return true;
     }
     if (scratch != nullptr) std::fclose(scratch);
@@ -117,26 +184,11 @@ bool SourceFromCopy(FILE* from, JobFiles* files) {
 }
 
 bool OpenNamedSource(JobFiles* files) {
-    errno = 0;
-    FILE* stream = nullptr;
-    const SourceOpening opening = OpenSourceFile(files->source.c_str(), &stream);
-    if (opening == SourceOpening::Stream && files->namedAfterSource) {
-        std::fclose(stream);
-        ReportProblem(files->source, CliText(Message::NoNameForStream));
-        return false;
-    }
-    if (opening == SourceOpening::Stream) return SourceFromCopy(stream, files);
-    if (opening != SourceOpening::Opened) {
-        ReportJobError(JobOutcome::CannotRead, files->source, ReasonForRefusedSource(opening, errno));
-        return false;
-    }
-    appState.inputStream = stream;
-    // Without the watch a rewrite in place would go unseen.
-    if (StartFileWatch(stream, &files->sourceWatch)) return true;
-    const std::string reason = ReasonForError(errno);
-    CloseStreams();
-    ReportJobError(JobOutcome::CannotRead, files->source, reason);
-    return false;
+    FILE* readOnce = nullptr;
+    // A stream has no name to give the output: the room refuses it unread.
+    FILE** copied = files->namedAfterSource ? nullptr : &readOnce;
+    if (OpenJobSource(&files->job, files->source.c_str(), copied) != JobReason::None) return Refused(files);
+    return readOnce == nullptr || SourceFromCopy(readOnce, files);
 }
 
 bool OpenStandardInputSource(JobFiles* files) {
@@ -163,14 +215,28 @@ bool OpenStandardInputSource(JobFiles* files) {
 
 // Copies the scratch file, from its start, to the output descriptor where
 // it stands. False with errno set when a read or a write fails.
-bool CopyScratchToOutput(const JobFiles& files) {
+bool CopyScratchToOutput(void* context) {
+    const JobFiles& files = *static_cast<const JobFiles*>(context);
     static unsigned char block[COPY_BLOCK_SIZE];
     std::rewind(files.scratch);
+    // An interruption meanwhile takes back what the copy wrote into a regular file.
+    UndoOutputCopyOnInterruption(files.outputDescriptor);
+    bool copied = true;
     for (;;) {
         const std::size_t read = std::fread(block, 1, sizeof block, files.scratch);
-        if (read > 0 && !WriteAllToDescriptor(files.outputDescriptor, block, read)) return false;
-        if (read < sizeof block) return std::ferror(files.scratch) == 0;
+        if (read > 0 && !WriteAllToDescriptor(files.outputDescriptor, block, read)) {
+            copied = false;
+            break;
+        }
+        if (read < sizeof block) {
+            copied = std::ferror(files.scratch) == 0;
+            break;
+        }
     }
+    const int error = errno;
+    UndoOutputCopyOnInterruption(-1);
+    errno = error;
+    return copied;
 }
 
 void CloseScratch(JobFiles* files) {
@@ -180,7 +246,7 @@ void CloseScratch(JobFiles* files) {
 
 }  // namespace
 
-bool OpenJobSource(const CliConfig& config, JobFiles* files) {
+bool OpenCliSource(const CliConfig& config, JobFiles* files) {
     files->source = config.source;
     files->destination = config.destination;
     files->namedAfterSource = !config.destinationGiven && config.destination != STANDARD_OUTPUT_NAME;
@@ -200,26 +266,23 @@ bool OpenJobSource(const CliConfig& config, JobFiles* files) {
                        RefusedOutputDescriptorReason(files->outputDescriptor, refused));
         return false;
     }
-    if (files->outputDescriptor < 0) files->destinationBefore = SnapshotOfPath(files->destination.c_str());
     if (files->namedAfterSource && DescriptorNamedBy(files->source.c_str()) >= 0) {
         ReportProblem(files->source, CliText(Message::NoNameForStream));
         return false;
     }
-    // Said before a password is asked for nothing; the safe output's opening
-    // and its commit decide it for good.
-    if (files->keepExisting && files->destinationBefore.taken) {
-        ReportOutputExists(*files);
-        return false;
+    files->job.keepExisting = files->keepExisting;
+    if (files->outputDescriptor < 0 && NoteJobDestination(&files->job, files->destination) != JobReason::None) {
+        return Refused(files);
     }
 
     const bool fromStandardInput = config.source == STANDARD_INPUT_NAME || NamesStandardInput(config.source.c_str());
     const bool opened = fromStandardInput ? OpenStandardInputSource(files) : OpenNamedSource(files);
     if (!opened) return false;
-    if (files->sourceWatch.first.taken) {
+    if (files->job.sourceWatch.first.taken) {
         // Asked of the open files, not of their snapshots: where Windows does
         // not say what a disk file is, it may be the source.
         if (files->outputDescriptor >= 0 && IsFileOfDescriptor(files->outputDescriptor, appState.inputStream)) {
-            AbandonJob(files);
+            EndCliJobBeforePass(files);
             ReportOutputIsSource(*files);
             return false;
         }
@@ -232,12 +295,12 @@ bool HoldOutputForHeader(JobFiles* files) {
     appState.outputStream = OpenNullOutput();
     if (appState.outputStream != nullptr) return true;
     const int reason = errno;
-    AbandonJob(files);
+    EndCliJobBeforePass(files);
     ReportJobError(JobOutcome::CannotWrite, files->destination, ReasonForError(reason));
     return false;
 }
 
-bool OpenJobDestination(JobFiles* files) {
+bool OpenCliDestination(JobFiles* files) {
     if (appState.outputStream != nullptr) {
         // The stream that held the header's place; it kept nothing.
         std::fclose(appState.outputStream);
@@ -247,127 +310,56 @@ bool OpenJobDestination(JobFiles* files) {
     if (files->outputDescriptor >= 0) {
         if (files->outputDescriptor == STANDARD_OUTPUT_DESCRIPTOR) SetStandardOutputBinary();
         files->scratch = OpenScratchFile();
-        if (files->scratch != nullptr) appState.outputStream = SecondStreamOn(files->scratch, "wb");
-        if (appState.outputStream != nullptr) return true;
+        FILE* stream = files->scratch != nullptr ? SecondStreamOn(files->scratch, "wb") : nullptr;
+        if (stream != nullptr) {
+            OpenHandedOutput(&files->job, stream, HandedOutput{CopyScratchToOutput, files});
+            return true;
+        }
         const int reason = errno;
-        AbandonJob(files);
+        EndCliJobBeforePass(files);
         ReportScratchFolderFailure(ScratchUse::Output, files->destination, reason);
         return false;
     }
     // Registered first: the handler must know of the file as soon as it exists.
-    DiscardOnInterruption(&files->output);
-    appState.outputStream = OpenSafeOutput(&files->output, files->destination.c_str());
-    if (appState.outputStream == nullptr) {
-        const std::string reason = WhyNotWritable(files->output, errno);
-        AbandonJob(files);
-        ReportJobError(JobOutcome::CannotWrite, files->destination, reason);
-        return false;
-    }
-    // Whatever stands there now, a dangling link or a device too.
-    if (files->keepExisting && (files->output.replacing || files->output.direct)) {
-        AbandonJob(files);
-        ReportOutputExists(*files);
-        return false;
-    }
-    // Nothing stood there as the job began, and a file stands there now: it
-    // appeared while the source was being read, and is not ours to replace.
-    if (!files->output.direct && !files->destinationBefore.taken &&
-        SnapshotOfPath(files->destination.c_str()).taken) {
-        AbandonJob(files);
-        ReportJobError(JobOutcome::CannotWrite, files->destination, CliText(Message::CreatedMeanwhile));
-        return false;
-    }
-    // A device written in place could be the source only through some alias;
-    // it would be read back as it is written.
-    if (files->output.direct && AreSameFile(appState.outputStream, appState.inputStream)) {
-        AbandonJob(files);
-        ReportOutputIsSource(*files);
-        return false;
-    }
-    return true;
+    DiscardOnInterruption(&files->job.output);
+    return OpenJobOutput(&files->job) == JobReason::None || Refused(files);
 }
 
-bool JobGoesOn(JobStep stepDone, JobFiles* files) {
-    const JobOutcome outcome = DecideJobOutcome(stepDone);
-    if (outcome == JobOutcome::Done) return true;
-    const std::string reason = ReasonForFailure(outcome, errno);
-    AbandonJob(files);
-    ReportOutcome(outcome, *files, reason);
-    return false;
+void StartCliJobStep(JobFiles* files) {
+    StartJobStep(&files->job);
 }
 
-int FinishJob(JobFiles* files) {
-    // The failed read or write is the pass's last failed call: its errno is
-    // the reason, unless both kinds failed and it could be either's.
-    const int passError = appState.readFailed && appState.writeFailed ? 0 : errno;
-    JobOutcome outcome = DecideJobOutcome(JobStep::PassRun);
-    // A descriptor's output is written into the scratch file: a failed write
-    // is the folder for temporary files' failure, not the descriptor's.
-    const bool scratchFailed = files->outputDescriptor >= 0 && outcome == JobOutcome::CannotWrite;
-    std::string reason = ReasonForFailure(outcome, passError);
+bool ContinueOrReportAfterStep(JobStep stepDone, JobFiles* files) {
+    return ContinueAfterStep(&files->job, stepDone) == JobReason::None || Refused(files);
+}
+
+int EndCliJobAfterPass(JobFiles* files) {
     // Cleared before any output reaches a terminal that shows the bar too.
     ClearProgressLine();
-    if (outcome == JobOutcome::Done) {
-        // A device written in place is not replaced: what its path shows
-        // afterwards says nothing.
-        const FileSnapshot destinationBefore = files->output.direct ? FileSnapshot{} : files->destinationBefore;
-        const FileWatch* source = files->sourceWatch.first.taken ? &files->sourceWatch : nullptr;
-        switch (LookAgainAtFiles(source, destinationBefore, files->destination.c_str())) {
-            case FilesSeen::AsBefore:
-                break;
-            case FilesSeen::SourceChanged:
-                outcome = JobOutcome::SourceChanged;
-                reason = ReasonForFailure(outcome, 0);
-                break;
-            case FilesSeen::DestinationReplaced:
-                outcome = JobOutcome::CannotWrite;
-                reason = CliText(Message::DestinationChanged);
-                break;
+    const ReplaceNotes notes = NotesOf(files->job.output);
+    const JobReason reason = EndJobAfterPass(&files->job);
+    const JobEndReport end = ReportOf(files->job);
+    CloseScratch(files);
+    DiscardOnInterruption(nullptr);
+    // A descriptor's output is written into the scratch file: a failed write
+    // is the folder for temporary files' failure, not the descriptor's.
+    if (files->outputDescriptor >= 0 && (reason == JobReason::WriteFailed || reason == JobReason::DiskFull)) {
+        ReportScratchFolderFailure(ScratchUse::Output, files->destination, files->job.errorNumber);
+    } else if (files->job.outcome == JobOutcome::Done) {
+        if (files->outputDescriptor < 0) {
+            SayWhatWasNotKept(files->destination, notes);
+            SayWhatTheCommitLeft(files->destination, files->job.output);
         }
-    }
-    EndFileWatch(&files->sourceWatch);
-    if (files->outputDescriptor >= 0) {
-        errno = 0;
-        if (outcome == JobOutcome::Done) UndoOutputCopyOnInterruption(files->outputDescriptor);
-        if (outcome == JobOutcome::Done && !CopyScratchToOutput(*files)) {
-            outcome = JobOutcome::CannotWrite;
-            reason = ReasonForError(errno);
-        }
-        UndoOutputCopyOnInterruption(-1);
-        CloseScratch(files);
     } else {
-        if (outcome == JobOutcome::Done) {
-            errno = 0;
-            const ReplaceNotes notes = NotesOf(files->output);
-            if (!CommitSafeOutput(&files->output)) {
-                outcome = JobOutcome::CannotWrite;
-                reason = WhyNotWritable(files->output, errno);
-            } else {
-                SayWhatWasNotKept(files->destination, notes);
-                SayWhatTheCommitLeft(files->destination, files->output);
-            }
-        } else {
-            DiscardSafeOutput(&files->output);
-        }
-        DiscardOnInterruption(nullptr);
+        Report(end, *files);
     }
-    if (scratchFailed) {
-        ReportScratchFolderFailure(ScratchUse::Output, files->destination, passError);
-    } else {
-        ReportOutcome(outcome, *files, reason);
-    }
-    return outcome == JobOutcome::Done ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
+    return files->job.outcome == JobOutcome::Done ? EXIT_SUCCESS_STATUS : EXIT_JOB_FAILED;
 }
 
-int AbandonJob(JobFiles* files) {
+int EndCliJobBeforePass(JobFiles* files) {
     ClearProgressLine();
-    CloseStreams();
-    EndFileWatch(&files->sourceWatch);
-    if (files->outputDescriptor >= 0) {
-        CloseScratch(files);
-    } else {
-        DiscardSafeOutput(&files->output);
-        DiscardOnInterruption(nullptr);
-    }
+    DiscardJob(&files->job);
+    CloseScratch(files);
+    DiscardOnInterruption(nullptr);
     return EXIT_JOB_FAILED;
 }

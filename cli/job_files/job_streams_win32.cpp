@@ -12,7 +12,7 @@
 #include "reports.h"
 #include "utf16.h"
 #include "windows_error_reasons.h"
-#include "windows_paths.h"
+#include "windows_files.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // and go to the wide file functions, in the form they take at any length.
 #include "platform_files.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -16,22 +14,6 @@
 
 namespace {
 
-// Why the last OpenSourceFile failed, as the system said it.
-DWORD sourceOpenError = 0;
-
-int ErrnoFor(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return EACCES;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
-        default: return EINVAL;
-    }
-}
-
 std::string ReasonForSystemError(DWORD error, int errorNumber) {
     const std::optional<Message> reason = ReasonForWindowsError(error);
     return reason ? CliText(*reason) : ReasonForError(errorNumber);
@@ -39,30 +21,12 @@ std::string ReasonForSystemError(DWORD error, int errorNumber) {
 
 }  // namespace
 
-SourceOpening OpenSourceFile(const char* path, FILE** stream) {
-    sourceOpenError = 0;
-    std::wstring wide;
-    if (!Utf8ToWide(path, &wide)) {
-        sourceOpenError = ERROR_INVALID_NAME;
-        errno = EINVAL;
-        return SourceOpening::Failed;
-    }
-    switch (OpenSourceForReading(wide, stream, &sourceOpenError)) {
-        case SourceFileOpening::Opened: return SourceOpening::Opened;
-        case SourceFileOpening::Folder: return SourceOpening::Folder;
-        case SourceFileOpening::NotADiskFile: return SourceOpening::NotRegular;
-        case SourceFileOpening::Failed: break;
-    }
-    errno = ErrnoFor(sourceOpenError);
-    return SourceOpening::Failed;
-}
-
 bool NamesStandardInput(const char* /*path*/) {
     return false;
 }
 
 std::string ReasonForOpenFailure(int error) {
-    return ReasonForSystemError(sourceOpenError, error);
+    return ReasonForSystemError(LastSourceOpenError(), error);
 }
 
 std::string ReasonForOutputFailure(const SafeOutput& output, int error) {

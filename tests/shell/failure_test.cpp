@@ -19,11 +19,16 @@ const std::string WRONG_PASSWORD_TEXT = "Erreur 001: Le Password saisit est inco
 const std::string NOT_A_CONTAINER_TEXT = "Erreur 002: Ce fichier n'est pas un fichier Quillon valide !";
 const std::string CANNOT_WRITE_TEXT = "Erreur 003: Impossible d'\xE9" "crire le fichier g\xE9n\xE9r\xE9 !";
 const std::string CANNOT_READ_TEXT = "Erreur 004: Impossible de lire le fichier source !";
+const std::string SOURCE_CHANGED_REASON = "\n\n(le fichier source a chang\xE9 pendant le travail)";
+const std::string HELD_REASON = "\n\n(le fichier est utilis\xE9 par un autre programme)";
 
-// A file that opens, then fails at its first read, and a device whose every
-// write fails for want of space (see CMakeLists.txt).
+// A file that opens, then fails at its first read, a device whose every
+// write fails for want of space, and a block device that opens as a file on
+// a disk but whose identity and times the system cannot give (see
+// CMakeLists.txt).
 const std::string UNREADABLE_FILE = BesideQuillon("unreadable.txt");
 const std::string FULL_DEVICE = BesideQuillon("full.txt");
+const std::string UNWATCHABLE_FILE = BesideQuillon("unwatchable.txt");
 // Long enough for the pass to write blocks before its end.
 const std::string LONG_TEXT = [] {
     std::string text;
@@ -227,14 +232,15 @@ TEST_F(Failure, ReadFailingDuringThePassShowsErreur004AndKeepsTheOutput) {
 }
 
 // Catches a pass whose writes failed ending as a success, or keeping its
-// source open. A short text fails only at the flush when the output is
-// closed, which the C library's close alone does not report under Wine.
-TEST_F(Failure, WriteFailingDuringThePassShowsErreur003) {
+// source open, or a full disk not named as the reason. A short text fails
+// only at the flush when the output is closed, which the C library's close
+// alone does not report under Wine.
+TEST_F(Failure, DiskFullDuringThePassShowsErreur003AndSaysSo) {
     for (const std::string& text : {LONG_TEXT, SAMPLE_TEXT}) {
         SCOPED_TRACE(text.size() == LONG_TEXT.size() ? "a long text" : "a short text");
         WriteFileBytes(Path("lettre.qL2"), MakeContainer(text));
         StartJob(CMD_DECRYPT, Path("lettre.qL2"), FULL_DEVICE, true);
-        EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT);
+        EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT + "\n\n(plus de place sur le disque)");
         ASSERT_TRUE(WaitUntilIdle(quillon));
         EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
         EXPECT_EQ(TextOf(SourceNameLabel(quillon)), "lettre.qL2");
@@ -248,18 +254,77 @@ TEST_F(Failure, WriteFailingDuringThePassShowsErreur003) {
 using FailureInThePass = ShippedQuillonTest;
 
 // Catches a source cut during the pass ending as a success, with a container
-// of neither version in place of the older one, or its temporary file left.
+// of neither version in place of the older one, or its temporary file left,
+// or the change not given as the reason.
 TEST_F(FailureInThePass, SourceCutDuringThePassShowsErreur004AndKeepsTheOutput) {
     WriteFileBytes(Path("gros.txt"), BIG_TEXT);
     WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
     StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"), true);
     ASSERT_TRUE(CutSourceDuringThePass(quillon, Path("gros.txt"))) << "the pass was not caught before its end";
-    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT + SOURCE_CHANGED_REASON);
     ASSERT_TRUE(WaitUntilIdle(quillon));
     // Compared whole: a replaced container would fill the report with megabytes.
     EXPECT_TRUE(ReadFileBytes(Path("gros.qL2")) == OLD_CONTENTS) << "the older container was replaced";
     ExpectFolderHolds("gros.qL2 gros.txt");
     EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+}
+
+// Catches a text edited while the window shows the job's files (the same
+// size, as a letter changed) encrypted as if nothing had happened, or the
+// change not given as the reason.
+TEST_F(FailureInThePass, SourceEditedDuringThePauseShowsErreur004AndSaysWhy) {
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    WriteFileBytes(Path("lettre.qL2"), OLD_CONTENTS);
+    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"), true);
+    std::string edited = SAMPLE_TEXT;
+    edited[0] = 'b';
+    WriteFileBytes(Path("lettre.txt"), edited);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_READ_TEXT + SOURCE_CHANGED_REASON);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("lettre.qL2 lettre.txt");
+    EXPECT_EQ(TextOf(PercentLabel(quillon)), PERCENT_AT_REST);
+}
+
+// Catches a source whose changes the job could not see taken all the same,
+// or refused only after the pause and the whole pass: it is refused as it is
+// chosen, before the save dialog, with its reason, by quillon-cli too.
+TEST_F(Failure, SourceThatCannotBeWatchedIsRefusedWhenChosen) {
+    HANDLE device = CreateFileA(UNWATCHABLE_FILE.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no block device /dev/loop0 for " << UNWATCHABLE_FILE;
+    CloseHandle(device);
+    Press(Button(quillon, CMD_ENCRYPT));
+    HWND openDialog = WaitForFileDialog(quillon);
+    ASSERT_NE(openDialog, nullptr);
+    ChooseFileInDialog(quillon, openDialog, UNWATCHABLE_FILE);
+    EXPECT_EQ(DismissMessageBox(),
+              CANNOT_READ_TEXT + "\n\n(le syst\xE8me ne peut dire si ce fichier change pendant le travail)");
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectNoDialog();
+    ExpectCliSays(CANNOT_READ_TEXT, "encrypt \"" + UNWATCHABLE_FILE + "\" lettre.qL2", UNWATCHABLE_FILE);
+    ExpectFolderHolds("");
+}
+
+// Catches a destination that another program holds open (letting others
+// read and write it, not delete it, as an editor may) refused only after the
+// questions, the pause and the pass, when the replace fails: it is refused
+// as it is chosen, before the password is asked, and left as it was.
+TEST_F(Failure, DestinationHeldByAnotherProgramIsRefusedWhenChosen) {
+    WriteFileBytes(Path("lettre.txt"), SAMPLE_TEXT);
+    WriteFileBytes(Path("lettre.qL2"), OLD_CONTENTS);
+    HANDLE held = CreateFileA(Path("lettre.qL2").c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    if (!PasswordBoxTicked()) TogglePasswordBox();
+    StartJob(CMD_ENCRYPT, Path("lettre.txt"), Path("lettre.qL2"), true);
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT + HELD_REASON);
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    ExpectNoDialog();
+    ExpectCliSays(CANNOT_WRITE_TEXT, "encrypt lettre.txt lettre.qL2", "lettre.qL2");
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(Path("lettre.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("lettre.qL2 lettre.txt");
 }
 
 // Catches the file of another program, made where the job's destination
@@ -275,6 +340,25 @@ TEST_F(Failure, DestinationCreatedDuringTheJobIsKeptAndShowsErreur003) {
                                        "\n\n(le fichier a \xE9t\xE9 cr\xE9\xE9 pendant le travail ; il est laiss\xE9 tel quel)");
     ASSERT_TRUE(WaitUntilIdle(quillon));
     EXPECT_EQ(ReadFileBytes(Path("gros.qL2")), OLD_CONTENTS);
+    ExpectFolderHolds("gros.qL2 gros.txt");
+}
+
+// Catches the file another program saved in the destination's place (as an
+// editor saves, by a rename over it) replaced by the job's output in turn, or
+// the job's failure told without its reason.
+TEST_F(Failure, DestinationReplacedDuringTheJobIsKeptAndShowsErreur003) {
+    const std::string theirs = "le fichier d'un autre programme\r\n";
+    WriteFileBytes(Path("gros.txt"), BIG_TEXT);
+    WriteFileBytes(Path("gros.qL2"), OLD_CONTENTS);
+    StartJob(CMD_ENCRYPT, Path("gros.txt"), Path("gros.qL2"), true);
+    ASSERT_TRUE(ChangeWhileTheOutputIsOpen(quillon, folder, [&] {
+        WriteFileBytes(Path("autre.qL2"), theirs);
+        return MoveFileExA(Path("autre.qL2").c_str(), Path("gros.qL2").c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    })) << "the output was not seen open before the job's end";
+    EXPECT_EQ(DismissMessageBox(), CANNOT_WRITE_TEXT +
+                                       "\n\n(le fichier a chang\xE9 pendant le travail ; il est laiss\xE9 tel quel)");
+    ASSERT_TRUE(WaitUntilIdle(quillon));
+    EXPECT_EQ(ReadFileBytes(Path("gros.qL2")), theirs);
     ExpectFolderHolds("gros.qL2 gros.txt");
 }
 
