@@ -14,6 +14,28 @@ inline constexpr std::size_t CUT_MARK_LENGTH = sizeof CUT_MARK / sizeof CUT_MARK
 // must not fall right after it.
 inline bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+// `text` cut after the longest start of its first `end` characters that,
+// followed by CUT_MARK and `tail`, fits; the start never ends on half a
+// surrogate pair. The longest start lies in [low, high): `low` is the start
+// kept when none fits.
+template <typename Fits>
+std::wstring LongestStartThatFits(const std::wstring& text, std::size_t end, const std::wstring& tail, Fits fits) {
+    auto cutAfter = [&](std::size_t kept) {
+        if (kept > 0 && IsHighSurrogate(text[kept - 1])) --kept;
+        return text.substr(0, kept) + CUT_MARK + tail;
+    };
+    std::size_t low = 0, high = end;
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (fits(cutAfter(middle))) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return cutAfter(low);
+}
+
 // `path` as it fits where `fits` says, cut in the middle: as much of its
 // start as fits, the cut mark, then its file name from the last separator
 // on, whole even when it alone does not fit. A path that fits, or that has
@@ -24,23 +46,7 @@ std::wstring ShortenedPath(const std::wstring& path, Fits fits) {
     if (fits(path)) return path;
     const std::size_t separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos || separator == 0) return path;
-    const std::wstring name = path.substr(separator);
-    auto cutAfter = [&](std::size_t kept) {
-        if (kept > 0 && IsHighSurrogate(path[kept - 1])) --kept;
-        return path.substr(0, kept) + CUT_MARK + name;
-    };
-    // The longest start that fits lies in [low, high): `low` is the start
-    // kept when none fits.
-    std::size_t low = 0, high = separator;
-    while (high - low > 1) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (fits(cutAfter(middle))) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return cutAfter(low);
+    return LongestStartThatFits(path, separator, path.substr(separator), fits);
 }
 
 // A file's `title` as it fits where `fits` says, cut at the end of its
@@ -53,19 +59,5 @@ std::wstring ShortenedTitle(const std::wstring& title, Fits fits) {
     if (fits(title)) return title;
     const std::size_t dot = title.find_last_of(L'.');
     const std::size_t stemEnd = dot == std::wstring::npos || dot == 0 ? title.size() : dot;
-    const std::wstring extension = title.substr(stemEnd);
-    auto cutAfter = [&](std::size_t kept) {
-        if (kept > 0 && IsHighSurrogate(title[kept - 1])) --kept;
-        return title.substr(0, kept) + CUT_MARK + extension;
-    };
-    std::size_t low = 0, high = stemEnd;
-    while (high - low > 1) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (fits(cutAfter(middle))) {
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return cutAfter(low);
+    return LongestStartThatFits(title, stemEnd, title.substr(stemEnd), fits);
 }

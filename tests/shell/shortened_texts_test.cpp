@@ -83,6 +83,7 @@ TEST(ShortenedTitle, KeepsTheExtensionAndAsMuchOfTheStartAsFits) {
         {L"sans extension", 10, L"sans ex..."},                   // no dot: cut at the end
         {L".profil-cache", 8, L".prof..."},                       // a leading dot is no extension
         {L"ab\xD83D\xDE00" L"cdef.txt", 10, L"ab....txt"},       // the emoji goes whole
+        {L"\xD83D\xDE00" L"cdef.txt", 8, L"....txt"},           // an emoji first goes whole too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "room " << c.room);
