@@ -5,6 +5,11 @@
 // second, and its two ends at once. A position held back is not sent later on
 // its own; the next change sends the position of that moment.
 //
+// Where a paint is slower still (a themed bar under Wine 8 takes 7.7 ms on
+// Xvfb), the next position waits forty times as long as that paint took, so
+// that painting never costs a pass more than a fortieth of its time, and at
+// most a second, so that the bar still moves.
+//
 // Plain logic over a clock that the caller hands in, so that it runs, and is
 // tested, without a window.
 #pragma once
@@ -14,23 +19,27 @@
 constexpr int32_t BAR_MINIMUM = 0;
 constexpr int32_t BAR_MAXIMUM = 100;
 constexpr uint32_t BAR_REFRESH_INTERVAL_MS = 100;
+constexpr uint32_t BAR_WAIT_PER_PAINT_TIME = 40;  // times the last paint's time
+constexpr uint32_t BAR_LONGEST_INTERVAL_MS = 1000;
 
 struct BarThrottle {
     int32_t lastGivenPosition;  // as given, unclamped
     int32_t shownPosition;      // the last position sent to the bar
     uint32_t shownTime;         // the clock when it was sent
+    uint32_t interval;          // how long the next new position waits after shownTime
 };
 
 // The bar shows 0 when it is created.
-constexpr BarThrottle BAR_AT_START = {BAR_MINIMUM, BAR_MINIMUM, 0};
+constexpr BarThrottle BAR_AT_START = {BAR_MINIMUM, BAR_MINIMUM, 0, BAR_REFRESH_INTERVAL_MS};
 
 // Milliseconds of a clock that wraps around at 2^32, as GetTickCount does.
 using MillisecondClock = uint32_t (*)();
-// Puts a position, within the bar's range, on the bar.
+// Puts a position, within the bar's range, on the bar, painted before it returns.
 using BarSender = void (*)(int32_t position);
 
 // For each position the window gives: the clock is read, and the bar may
-// change, only for a position that differs from the last one given.
+// change, only for a position that differs from the last one given; the
+// clock is read again after a paint, to time it.
 inline void GiveBarPosition(BarThrottle& throttle, int32_t position, MillisecondClock readClock,
                             BarSender send) {
     if (position == throttle.lastGivenPosition) return;
@@ -42,8 +51,13 @@ inline void GiveBarPosition(BarThrottle& throttle, int32_t position, Millisecond
     const uint32_t now = readClock();
     const bool atAnEnd = position == BAR_MINIMUM || position == BAR_MAXIMUM;
     // Unsigned, so that the difference stays right when the clock wraps.
-    if (!atAnEnd && now - throttle.shownTime < BAR_REFRESH_INTERVAL_MS) return;
+    if (!atAnEnd && now - throttle.shownTime < throttle.interval) return;
     throttle.shownTime = now;
     throttle.shownPosition = position;
     send(position);
+    const uint32_t paintTime = readClock() - now;
+    const uint32_t wait = paintTime < BAR_LONGEST_INTERVAL_MS / BAR_WAIT_PER_PAINT_TIME
+                              ? paintTime * BAR_WAIT_PER_PAINT_TIME
+                              : BAR_LONGEST_INTERVAL_MS;
+    throttle.interval = wait > BAR_REFRESH_INTERVAL_MS ? wait : BAR_REFRESH_INTERVAL_MS;
 }

@@ -25,8 +25,18 @@ BarThrottle barThrottle = BAR_AT_START;
 // When the window last looked at its messages during the count or the pass.
 DWORD lastAnswerTime = 0;
 
-uint32_t ReadTickCount() {
-    return GetTickCount();
+// From the performance counter: GetTickCount moves by steps of 15.6 ms on
+// Windows, which would now and then time a paint of a tenth of a millisecond
+// as that long (bar_throttle.h).
+uint32_t ReadMillisecondClock() {
+    static const LONGLONG countsPerMillisecond = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return frequency.QuadPart >= 1000 ? frequency.QuadPart / 1000 : 1;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<uint32_t>(now.QuadPart / countsPerMillisecond);
 }
 
 // The percentage says what the bar shows, in four characters as "  0%" and
@@ -70,7 +80,7 @@ void ShowPassFinished(const char* text) {
 const ProgressDisplay WINDOW_PROGRESS_DISPLAY = {nullptr, ShowPassFinished, ShowShareRead, AnswerNowAndThen};
 
 void SetWindowBarPosition(int32_t position) {
-    GiveBarPosition(barThrottle, position, ReadTickCount, SendToBar);
+    GiveBarPosition(barThrottle, position, ReadMillisecondClock, SendToBar);
 }
 
 void SetWindowPercentText(const char* text) {

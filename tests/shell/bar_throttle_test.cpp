@@ -11,6 +11,7 @@
 namespace {
 
 uint32_t clockNow;
+uint32_t paintTime;  // what each send moves the clock on by
 std::vector<int32_t> sent;
 
 uint32_t ReadTestClock() {
@@ -19,12 +20,14 @@ uint32_t ReadTestClock() {
 
 void RecordSend(int32_t position) {
     sent.push_back(position);
+    clockNow += paintTime;
 }
 
 class BarThrottleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clockNow = 0;
+        paintTime = 0;
         sent.clear();
     }
 
@@ -69,6 +72,37 @@ TEST_F(BarThrottleTest, DrawsAtMostTenPositionsASecondAndTheEndsAtOnce) {
         {1301, 51, 51, "the next change, late enough"},
     };
     for (const Step& step : steps) {
+        EXPECT_EQ(GiveAt(step.time, step.given), step.drawn) << step.why;
+    }
+}
+
+// Catches a throttle that paints at 10 a second whatever each paint costs,
+// that holds an end back behind a slow paint, that keeps a slow paint's wait
+// once paints are quick again, or that lets one very slow paint stop the bar
+// for longer than a second.
+TEST_F(BarThrottleTest, ASlowPaintSpacesTheNextOnes) {
+    struct Step {
+        uint32_t paintTime;  // of the send this step makes, if it makes one
+        uint32_t time;
+        int32_t given;
+        int32_t drawn;
+        const char* why;
+    };
+    const Step steps[] = {
+        {10, 1000, 1, 1, "a paint of 10 ms"},
+        {10, 1100, 2, KEEP, "100 ms after it"},
+        {10, 1399, 3, KEEP, "399 ms after it"},
+        {0, 1400, 4, 4, "forty times the paint's time after it"},
+        {0, 1500, 5, 5, "a quick paint: 100 ms again"},
+        {60, 2000, 6, 6, "a paint of 60 ms"},
+        {0, 2500, 7, KEEP, "500 ms after it"},
+        {0, 2999, 8, KEEP, "999 ms after it"},
+        {0, 3000, 9, 9, "a second after it, not forty times 60 ms"},
+        {30, 3100, 10, 10, "a paint of 30 ms"},
+        {0, 3110, 100, 100, "the full bar at once, even behind a slow paint"},
+    };
+    for (const Step& step : steps) {
+        paintTime = step.paintTime;
         EXPECT_EQ(GiveAt(step.time, step.given), step.drawn) << step.why;
     }
 }
