@@ -74,9 +74,9 @@ static unsigned char* CopyCollapsingLineEnds(unsigned char* out, const unsigned 
 // Turns each CR LF pair of [begin, end) into one LF, in place, the way the
 // Windows runtime's text mode reads. A CR that ends a block is held back
 // until the next block shows whether an LF follows it. Returns the new end.
-// By chunks: a chunk with no CR starts no pair, and moves whole, or not at
-// all while no CR in front of it has been taken out (a container's blocks
-// never move); a chunk with one is copied byte by byte.
+// By chunks: a chunk with no CR LF pair in it moves whole, or not at all
+// while no CR in front of it has been taken out (a container's blocks never
+// move); a chunk with one is copied byte by byte.
 static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end, bool* carriageReturnHeld,
                                        bool atEnd) {
     if (begin == end) return end;
@@ -84,7 +84,7 @@ static unsigned char* CollapseLineEnds(unsigned char* begin, unsigned char* end,
     unsigned char* out = begin;
     const unsigned char* in = begin;
     for (; static_cast<std::size_t>(last - in) >= LINE_END_CHUNK; in += LINE_END_CHUNK) {
-        if (ChunkHoldsCarriageReturn(in)) {
+        if (ChunkHoldsLineEndPair(in)) {
             out = CopyCollapsingLineEnds(out, in, in + LINE_END_CHUNK);
         } else {
             if (out != in) std::memmove(out, in, LINE_END_CHUNK);

@@ -89,17 +89,24 @@ TEST_F(LineEnds, TheCountIsWhatTheReaderGives) {
     std::remove(path.c_str());
 }
 
-// The reader's chunk test: every byte value in every place of a chunk of other bytes, a CR's
-// neighbours included.
-TEST_F(LineEnds, TheChunkTestFindsEveryCarriageReturn) {
-    for (const unsigned char around : {'a', '\n', '\x0C', '\x0E', '\x8D'}) {
+// The reader's chunk test: a CR followed by every byte value, in every place
+// of a chunk of other bytes (the last place's follower is the byte after the
+// chunk), and every byte value alone there, beside an LF or a CR.
+TEST_F(LineEnds, TheChunkTestFindsEveryLineEndPair) {
+    for (const unsigned char around : {'a', '\n', '\r', '\x0C', '\x0E', '\x8D'}) {
         for (std::size_t place = 0; place < LINE_END_CHUNK; ++place) {
             for (int value = 0; value < 256; ++value) {
-                unsigned char chunk[LINE_END_CHUNK];
-                std::memset(chunk, around, sizeof chunk);
-                chunk[place] = static_cast<unsigned char>(value);
-                const bool holdsOne = value == '\r' || around == '\r';
-                ASSERT_EQ(ChunkHoldsCarriageReturn(chunk), holdsOne) << "byte " << value << " at " << place;
+                for (const bool afterCarriageReturn : {false, true}) {
+                    unsigned char bytes[LINE_END_CHUNK + 1];
+                    std::memset(bytes, around, sizeof bytes);
+                    if (afterCarriageReturn) bytes[place] = '\r';
+                    bytes[place + afterCarriageReturn] = static_cast<unsigned char>(value);
+                    bool holdsOne = false;
+                    for (std::size_t i = 0; i < LINE_END_CHUNK; ++i) holdsOne |= bytes[i] == '\r' && bytes[i + 1] == '\n';
+                    ASSERT_EQ(ChunkHoldsLineEndPair(bytes), holdsOne)
+                        << "byte " << value << (afterCarriageReturn ? " after a CR" : "") << " at " << place
+                        << " among " << static_cast<int>(around);
+                }
             }
         }
     }
