@@ -6,8 +6,8 @@
 // its own; the next change sends the position of that moment.
 //
 // Where a paint is slower still (a themed bar under Wine 8 takes 7.7 ms on
-// Xvfb), the next position waits forty times as long as that paint took, so
-// that painting never costs a pass more than a fortieth of its time, and at
+// Xvfb), the next position waits 25 times as long as that paint took, so
+// that painting never costs a pass more than a 25th of its time, and at
 // most a second, so that the bar still moves.
 //
 // Plain logic over a clock that the caller hands in, so that it runs, and is
@@ -19,7 +19,7 @@
 constexpr int32_t BAR_MINIMUM = 0;
 constexpr int32_t BAR_MAXIMUM = 100;
 constexpr uint32_t BAR_REFRESH_INTERVAL_MS = 100;
-constexpr uint32_t BAR_WAIT_PER_PAINT_TIME = 40;  // times the last paint's time
+constexpr uint32_t BAR_WAIT_PER_PAINT_TIME = 25;  // times the last paint's time
 constexpr uint32_t BAR_LONGEST_INTERVAL_MS = 1000;
 
 struct BarThrottle {

@@ -91,13 +91,13 @@ TEST_F(BarThrottleTest, ASlowPaintSpacesTheNextOnes) {
     const Step steps[] = {
         {10, 1000, 1, 1, "a paint of 10 ms"},
         {10, 1100, 2, KEEP, "100 ms after it"},
-        {10, 1399, 3, KEEP, "399 ms after it"},
-        {0, 1400, 4, 4, "forty times the paint's time after it"},
+        {10, 1249, 3, KEEP, "249 ms after it"},
+        {0, 1250, 4, 4, "25 times the paint's time after it"},
         {0, 1500, 5, 5, "a quick paint: 100 ms again"},
         {60, 2000, 6, 6, "a paint of 60 ms"},
         {0, 2500, 7, KEEP, "500 ms after it"},
         {0, 2999, 8, KEEP, "999 ms after it"},
-        {0, 3000, 9, 9, "a second after it, not forty times 60 ms"},
+        {0, 3000, 9, 9, "a second after it, not 25 times 60 ms"},
         {30, 3100, 10, 10, "a paint of 30 ms"},
         {0, 3110, 100, 100, "the full bar at once, even behind a slow paint"},
     };
