@@ -102,7 +102,8 @@ TARGETS = {
 def main():
     global outputs
     parser = argparse.ArgumentParser()
-    parser.add_argument("--data", required=True)
+    parser.add_argument("--data", required=True, help="the main inputs, on a memory file system")
+    parser.add_argument("--big-data", required=True, help="the 1 GB text and its container")
     parser.add_argument("--outputs", required=True, help="an empty folder on a memory file system")
     parser.add_argument("--size", type=int, required=True, help="MB of the main text")
     parser.add_argument("--runs", type=int, default=5)
@@ -169,7 +170,7 @@ def main():
     # fixed cost of painting the bar's ends no longer outweighs what the bar
     # adds to the pass.
     window = args.window_pass_timer_exe
-    big, big_container = d("big.txt"), d("big.qL2")
+    big, big_container = os.path.join(args.big_data, "big.txt"), os.path.join(args.big_data, "big.qL2")
     window_passes = {}
     for label, source, container_of in (("main", text, container), ("big", big, big_container)):
         timed = medians({
