@@ -51,8 +51,9 @@ constexpr Interleaves INTERLEAVES = BuildInterleaves();
 
 // Puts the bytes of `bytes` whose bits are set in `keep`, in order, at `out`,
 // storing all 64 bytes: the compress into a register and a plain store. The
-// compress that stores itself is microcoded on AMD's processors and made
-// the decode several times slower there (bench/codec_timer).
+// compress that stores to memory is microcoded on AMD's processors: on this
+// Zen 5 it made the encode take 1.5 times as long, the decode 1.2 times
+// (bench/codec_timer).
 AVX512_VBMI2_FORM inline unsigned char* PutKept(unsigned char* out, __m512i bytes, __mmask64 keep) {
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, bytes));
     return out + BitsSet(keep);
