@@ -6,6 +6,7 @@
 extern const CodecLoops PLAIN_LOOPS;
 extern const CodecLoops AVX2_LOOPS;
 extern const CodecLoops AVX512_VBMI_LOOPS;
+extern const CodecLoops AVX512_VBMI2_LOOPS;
 
 // What each text byte becomes in the body, shared by the forms so that their
 // tails and the plain form put out the same bytes.

@@ -13,6 +13,8 @@ const char* CodecFormName(CodecForm form) {
             return "avx2";
         case CodecForm::Avx512Vbmi:
             return "avx512vbmi";
+        case CodecForm::Avx512Vbmi2:
+            return "avx512vbmi2";
         case CodecForm::Plain:
             break;
     }
@@ -39,6 +41,15 @@ bool ProcessorRunsForm(CodecForm form) {
 #else
             return false;
 #endif
+        case CodecForm::Avx512Vbmi2:
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+            // BMI1's and-not keeps the token starts in general registers; every
+            // processor with AVX-512 has it.
+            return ProcessorRunsForm(CodecForm::Avx512Vbmi) && __builtin_cpu_supports("avx512vbmi2") &&
+                   __builtin_cpu_supports("bmi");
+#else
+            return false;
+#endif
         case CodecForm::Plain:
             break;
     }
@@ -51,6 +62,8 @@ const CodecLoops& LoopsOf(CodecForm form) {
             return AVX2_LOOPS;
         case CodecForm::Avx512Vbmi:
             return AVX512_VBMI_LOOPS;
+        case CodecForm::Avx512Vbmi2:
+            return AVX512_VBMI2_LOOPS;
         case CodecForm::Plain:
             break;
     }

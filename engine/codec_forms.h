@@ -10,8 +10,8 @@
 
 // In the order of preference: a later form is chosen over an earlier one
 // whenever the processor runs it.
-enum class CodecForm : uint8_t { Plain, Avx2, Avx512Vbmi };
-constexpr int CODEC_FORM_COUNT = 3;
+enum class CodecForm : uint8_t { Plain, Avx2, Avx512Vbmi, Avx512Vbmi2 };
+constexpr int CODEC_FORM_COUNT = 4;
 
 // What the CR LF pairs of a stretch of bytes add to the count (see CountLineEnds).
 struct LineEndCounts {

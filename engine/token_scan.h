@@ -66,6 +66,23 @@ inline Mask TokenStarts(Mask leadBytes, Mask& pairCarried) {
     return static_cast<Mask>(~secondCharacters);
 }
 
+// TokenStarts with its work done before the bit that the group before hands
+// on is known, so that a loop's groups need not wait for one another (the
+// AVX-512 decodes took twice as long when they did): the starts as if
+// no pair were carried in, then what a carried pair changes. It turns the
+// first run of leads from one led by its first byte into one led by its
+// second, which flips the starts of that run and of the byte after it, and,
+// for a group of leads alone, the bit handed on.
+template <typename Mask>
+inline Mask TokenStartsUnchained(Mask leadBytes, Mask& pairCarried) {
+    Mask pairCarriedAlone = 0;
+    const Mask startsAlone = TokenStarts(leadBytes, pairCarriedAlone);
+    const Mask firstRunAndAfter = leadBytes ^ static_cast<Mask>(leadBytes + 1);
+    const Mask flipped = firstRunAndAfter & static_cast<Mask>(0 - pairCarried);
+    pairCarried = pairCarriedAlone ^ (pairCarried & static_cast<Mask>(leadBytes == static_cast<Mask>(~Mask{0})));
+    return startsAlone ^ flipped;
+}
+
 // What each token of the Content variant puts out, for every byte that starts
 // a token and the byte after it, indexed by first | next << 8: one load per
 // token once the token's place is known. A newline takes the platform's line

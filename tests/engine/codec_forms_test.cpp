@@ -27,7 +27,8 @@ std::vector<CodecForm> FormsThisProcessorRuns() {
 // values, French-like text, and runs of leads, codes that are none and line
 // ends, each cut at every length up to a few groups; and, for the decode,
 // every code: the codes of all byte values, upwards and downwards, so that
-// the first LONGEST bytes of the two hold them all.
+// the first LONGEST bytes of the two hold them all. A run of leads after an
+// odd byte hands a carried pair to groups of leads alone.
 std::vector<std::string> Inputs() {
     std::string downwards = AllByteValues();
     std::reverse(downwards.begin(), downwards.end());
@@ -36,6 +37,7 @@ std::vector<std::string> Inputs() {
             RandomText(400, 32, "0123456789AZ#*\r\n\xE9\x80&"),
             RandomText(400, 33),
             std::string(200, '7') + "8",
+            "A" + std::string(200, '7') + "8",
             ReferenceEncode(AllByteValues(), CodeVariant::Content),
             ReferenceEncode(downwards, CodeVariant::Content)};
 }

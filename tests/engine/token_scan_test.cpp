@@ -61,13 +61,17 @@ TEST(TokenScan, StartsFollowTheRunsOfLeads) {
 }
 
 // The 64-byte groups of the wide forms find the same starts as two 32-byte
-// groups in a row, with the carried pair handed from the first to the second.
+// groups in a row, with the carried pair handed from the first to the second;
+// and the starts found before the carried pair is known are the same, both
+// wide and by halves, as the AVX-512 forms find them.
 TEST(TokenScan, WideGroupsStartTokensAsTwoNarrowOnes) {
     uint64_t leads = 0x9E3779B97F4A7C15u;
     for (int i = 0; i < 5000; ++i) {
         leads = leads * 6364136223846793005u + 1442695040888963407u;
-        // Long runs of leads too, which carry through a whole half.
-        const uint64_t cases[] = {leads, leads | leads >> 1 | leads >> 2, ~0ull, leads >> (i % 64), ~0ull << (i % 64)};
+        // Long runs of leads too, which carry through a whole half, and first
+        // runs of every length.
+        const uint64_t cases[] = {leads, leads | leads >> 1 | leads >> 2, ~0ull, leads >> (i % 64), ~0ull << (i % 64),
+                                  ~0ull >> (i % 64), (~0ull >> (i % 64)) ^ leads << 40};
         for (const uint64_t m : cases) {
             for (const uint64_t carriedIn : {0ull, 1ull}) {
                 uint64_t wideCarried = carriedIn;
@@ -77,6 +81,14 @@ TEST(TokenScan, WideGroupsStartTokensAsTwoNarrowOnes) {
                 const uint32_t high = TokenStarts(static_cast<uint32_t>(m >> 32), narrowCarried);
                 ASSERT_EQ(wide, static_cast<uint64_t>(high) << 32 | low) << std::hex << m;
                 ASSERT_EQ(wideCarried, narrowCarried) << std::hex << m;
+
+                uint64_t unchainedCarried = carriedIn;
+                ASSERT_EQ(TokenStartsUnchained(m, unchainedCarried), wide) << std::hex << m << ", " << carriedIn;
+                ASSERT_EQ(unchainedCarried, wideCarried) << std::hex << m << ", " << carriedIn;
+                uint32_t halvesCarried = static_cast<uint32_t>(carriedIn);
+                ASSERT_EQ(TokenStartsUnchained(static_cast<uint32_t>(m), halvesCarried), low) << std::hex << m;
+                ASSERT_EQ(TokenStartsUnchained(static_cast<uint32_t>(m >> 32), halvesCarried), high) << std::hex << m;
+                ASSERT_EQ(halvesCarried, narrowCarried) << std::hex << m << ", " << carriedIn;
             }
         }
     }

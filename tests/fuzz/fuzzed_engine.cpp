@@ -28,6 +28,7 @@ namespace FUZZED_ENGINE {
 #include "app_state.cpp"
 #include "codec_avx2.cpp"
 #include "codec_avx512vbmi.cpp"
+#include "codec_avx512vbmi2.cpp"
 #include "codec_forms.cpp"
 #include "codec_plain.cpp"
 #include "decryption.cpp"
