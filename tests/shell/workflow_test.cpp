@@ -207,7 +207,9 @@ TEST_F(Workflow, BarAndPercentageMoveTogetherThroughAPassOverALargeText) {
             if (!readPosition(&position)) continue;
             const std::string percentage = TextOf(PercentLabel(quillon));
             const bool drawn = ScreenPixels(PercentLabel(quillon)) != percentAtRest;
-            if (readPosition(&positionAfter) && position > 0 && positionAfter < 100) {
+            // A bar that went back was reset by the job's end between the
+            // two reads, with the percentage: that read is no pass's.
+            if (readPosition(&positionAfter) && position > 0 && positionAfter < 100 && positionAfter >= position) {
                 int shown = -1;
                 char form[8] = "";
                 if (std::sscanf(percentage.c_str(), "%d%%", &shown) == 1) std::snprintf(form, sizeof form, "%3d%%", shown);
