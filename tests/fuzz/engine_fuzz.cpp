@@ -5,7 +5,7 @@
 //
 // The first input byte chooses: bit 0 the case (a decryption or a round
 // trip), bit 1 a display that takes no positions, bit 2 CR LF line ends, bit
-// 3 (decryption) the container's own password as the entry, bits 4 and 5
+// 3 (decryption) the container's own password as the entry, bits 4 to 6
 // the form of the inner loops: 0 the one chosen for the processor, else the
 // form of that number less one (1 the plain form), where the processor runs
 // it. The second byte
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzCase.displayTakesPositions = (data[0] & 2) == 0;
     const bool crlf = (data[0] & 4) != 0;
     fuzzCase.rightEntry = (data[0] & 8) != 0;
-    fuzzCase.form = (data[0] >> 4) & 3;
+    fuzzCase.form = (data[0] >> 4) & 7;
     fuzzCase.blockSize = data[1] < 128 ? data[1] + 1u : (data[1] - 127u) * 32u;
     fuzzCase.withPassword = !fuzzCase.roundTrip || data[2] < 0xF0;
     const std::string rest(reinterpret_cast<const char*>(data) + 3, size - 3);
