@@ -132,19 +132,22 @@ def main():
 
     basenc = ["sh", "-c", f'basenc --base16 -w0 "$1" > "$2"', "basenc", text, out + ".hex"]
     basenc_d = ["sh", "-c", f'basenc -d --base16 "$1" > "$2"', "basenc", hexed, out + ".unhex"]
+    # The jobs' rows move by a few hundredths from run to run, as much as
+    # the floor rows' margins: more rounds for them too, and each job timed
+    # right before its floor, after the same kind of command.
+    more_runs = max(args.runs, 11)
     native = medians({
         "cat text": ["sh", "-c", f'cat "$1" > "$2"', "cat", text, out + ".cat1"],
         "basenc": basenc,
-        "encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
         "cat hex": ["sh", "-c", f'cat "$1" > "$2"', "cat", hexed, out + ".cat2"],
         "basenc -d": basenc_d,
-        "decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
+        "encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
         "floor encrypt": [args.floor, text, out + ".floor.qL2", str(os.path.getsize(container))],
+        "decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
         "floor decrypt": [args.floor, container, out + ".floor.txt", str(os.path.getsize(text))],
-    }, args.runs)
+    }, more_runs)
     # The passes and Wine's jobs vary more from run to run than native jobs
-    # do, and Wine's start-up is subtracted: more rounds for them.
-    more_runs = max(args.runs, 11)
+    # do, and Wine's start-up is subtracted: as many rounds for them.
     wine = medians({
         "native encrypt": [cli, "encrypt", "--quiet", text, out + ".qL2"],
         "native decrypt": [cli, "decrypt", "--quiet", container, out + ".txt"],
@@ -249,8 +252,8 @@ def main():
          window_passes["big program decrypt"], "window", wine_form),
         ("peak memory 1 GB (MB)", big_peak, f"peak memory {mb}", small_peak, "memory", native_form),
     ]
-    print(f"Quillon benchmark: {mb} French-like text, medians of {args.runs} runs "
-          f"({more_runs} for the rows of the passes and of Wine but the 1 GB ones); outputs on a memory file system")
+    print(f"Quillon benchmark: {mb} French-like text, medians of {more_runs} runs "
+          f"({args.runs} for the 1 GB rows and the peak memory); the main inputs and the outputs on a memory file system")
     print(f"floors: the job's reads and writes {native['floor encrypt']:.3f} s (encrypt), "
           f"{native['floor decrypt']:.3f} s (decrypt); cat text {native['cat text']:.3f} s, "
           f"cat hex {native['cat hex']:.3f} s; "
