@@ -76,8 +76,8 @@ def windows_path(path):
 # from: printed under the table.
 TARGETS = {
     "floor encrypt": (1.0, "x the floor: a program that makes the job's reads and writes (the source twice, the "
-                           "container once, by blocks of the job's sizes) and codes nothing; the count read by the "
-                           "kernel and the vector encode make up for the coding"),
+                           "container once) through the engine's own reader and writer, and codes nothing; the count "
+                           "read by the kernel and the vector encode make up for the coding"),
     "floor decrypt": (1.2, "x the floor, the same for a container: the decode's lookups cost more than the "
                            "encode's, and the count saves one read of the container"),
     "quiet encrypt": (1.0, "x basenc --base16: with no display, a pass does a base16 encoder's work with a "
