@@ -14,6 +14,7 @@
 // tested, without a window.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 constexpr int32_t BAR_MINIMUM = 0;
@@ -55,9 +56,7 @@ inline void GiveBarPosition(BarThrottle& throttle, int32_t position, Millisecond
     throttle.shownTime = now;
     throttle.shownPosition = position;
     send(position);
-    const uint32_t paintTime = readClock() - now;
-    const uint32_t wait = paintTime < BAR_LONGEST_INTERVAL_MS / BAR_WAIT_PER_PAINT_TIME
-                              ? paintTime * BAR_WAIT_PER_PAINT_TIME
-                              : BAR_LONGEST_INTERVAL_MS;
-    throttle.interval = wait > BAR_REFRESH_INTERVAL_MS ? wait : BAR_REFRESH_INTERVAL_MS;
+    // Held to what the longest wait allows, which also keeps the product from wrapping.
+    const uint32_t paintTime = std::min(readClock() - now, BAR_LONGEST_INTERVAL_MS / BAR_WAIT_PER_PAINT_TIME);
+    throttle.interval = std::max(paintTime * BAR_WAIT_PER_PAINT_TIME, BAR_REFRESH_INTERVAL_MS);
 }
